@@ -1,0 +1,94 @@
+#pragma once
+// What both benchmarks share: a scratch folder, card files to measure on, the raw I/O every
+// figure is compared with, medians of repeated runs, and the table of verdicts.
+//
+// Every verdict is a ratio against raw I/O of the same file measured in the same run, so the
+// figures mean the same on a fast machine and a slow one.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quiddex::bench {
+
+namespace fs = std::filesystem;
+
+// Timed runs per figure, after one untimed warm-up that puts the files in the page cache.
+inline constexpr int kRuns = 7;
+
+// The largest card file (21,953,890 bytes) and the largest one a card can still be added to.
+inline constexpr int kFullCount = 32767;
+inline constexpr int kRoomCount = kFullCount - 1;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// "Card 00001" and so on: numbered titles sort in file order.
+std::string cardTitle(int n);
+// A title that sorts right after the middle card of a file of count cards.
+std::string middleTitle(int count);
+// Writes a card file of count cards titled cardTitle(1..count), each with a few lines of text.
+void writeCardFile(const fs::path& file, int count);
+
+// Reads the whole file with read(2) into a 1 MiB buffer.
+void rawRead(const fs::path& file);
+// A copy as durable as a card file rewrite: read the file, write it to a new file beside
+// target, fsync it, rename it over target and fsync the folder.
+void rawCopy(const fs::path& from, const fs::path& target);
+// Puts file back to the bytes of pristine and flushes it, so no dirty pages of the restore
+// are left for the next timed run to pay for.
+void restoreFile(const fs::path& pristine, const fs::path& file);
+
+double secondsOf(const std::function<void()>& run);
+double median(std::vector<double> values);
+
+struct Pair {
+    double baseline;  // median seconds
+    double operation;
+    double ratio() const { return operation / baseline; }
+};
+
+// Times a baseline and an operation alternately (warm-up first, then kRuns each), so that
+// both see the same machine; prepare runs untimed before every run of either.
+Pair compareMedians(const std::function<void()>& baseline, const std::function<void()>& operation,
+                    const std::function<void()>& prepare = {});
+
+// Median seconds of kRuns runs after a warm-up; prepare runs untimed before each.
+double medianSeconds(const std::function<void()>& run, const std::function<void()>& prepare = {});
+
+std::string millis(double seconds);
+std::string mebibytes(double bytes);
+
+// The verdict table printed at the end of each benchmark.
+class Report {
+public:
+    explicit Report(std::string title) : title_(std::move(title)) {}
+    // A ratio figure: passes when measured <= limit.
+    void ratio(const std::string& goal, double measured, double limit);
+    // Any other figure, already formatted.
+    void row(const std::string& goal, const std::string& measured, const std::string& limit, bool pass);
+    void print() const;
+
+private:
+    struct Row {
+        std::string goal, measured, limit;
+        bool pass;
+    };
+    std::string title_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace quiddex::bench

@@ -1,0 +1,46 @@
+#pragma once
+// The context every window reaches the others through: the shared state, the settings store,
+// the prompter and the operating-system seam, and the main window once it exists.
+
+#include "app/SharedState.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quiddex {
+
+class SettingsStore;
+class Prompter;
+class OsVersion;
+class quidxmain;
+
+class App {
+public:
+    App(SettingsStore& settings, Prompter& prompter, const OsVersion& os);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    SharedState& state() { return state_; }
+    Prompter& prompter() { return prompter_; }
+    const OsVersion& os() const { return os_; }
+
+    QString FetchSetting(const QString& app, const QString& section, const QString& key);
+    void StoreSetting(const QString& app, const QString& section, const QString& key,
+                      const QString& value);
+
+    // The main window. The first reference creates it and runs its initialisation and load.
+    quidxmain& mainWindow();
+    bool hasMainWindow() const { return main_ != nullptr; }
+
+private:
+    SharedState state_;
+    SettingsStore& settings_;
+    Prompter& prompter_;
+    const OsVersion& os_;
+    std::unique_ptr<quidxmain> main_;
+    bool settingsFailureShown_ = false;
+};
+
+}  // namespace quiddex

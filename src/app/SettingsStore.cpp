@@ -1,0 +1,478 @@
+#include "app/SettingsStore.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The settings file, one for every application of the user:
+//
+//   ; comment
+//   [Application/Section]
+//   Key=Value
+//
+// Names and values are raw UTF-8 bytes with backslash escapes: \\ \n \r \t, \s for a blank,
+// \xHH for any other control byte, and a backslash before any punctuation stands for that
+// character. Values keep their leading and trailing blanks by writing them as \s, so the
+// reader may trim blanks around '=' and at line ends (files edited by hand, CR LF endings).
+// Names also escape = [ ] / ; # so that no name can be mistaken for a header, a separator or a
+// comment. Lines that fit none of the forms are ignored, and so are keys under a broken header.
+
+namespace quiddex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Text escapes --------------------------------------------------------------------------
+
+constexpr std::string_view kNameDelimiters = "=[]/;#";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+char hexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string escapeText(std::string_view text, std::string_view delimiters) {
+    // Blanks at either end would be trimmed by the reader, so those are written as \s.
+    std::size_t firstKept = 0;
+    while (firstKept < text.size() && text[firstKept] == ' ') ++firstKept;
+    std::size_t lastKept = text.size();
+    while (lastKept > firstKept && text[lastKept - 1] == ' ') --lastKept;
+
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == ' ' && (i < firstKept || i >= lastKept)) {
+            out += "\\s";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += hexDigit(byte >> 4);
+            out += hexDigit(byte);
+        } else if (delimiters.find(c) != std::string_view::npos) {
+            out += '\\';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Lenient: an escape it does not know is kept as written.
+std::string unescapeText(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+            out += raw[i];
+            continue;
+        }
+        const char next = raw[i + 1];
+        const auto nextByte = static_cast<unsigned char>(next);
+        if (next == 'n') {
+            out += '\n';
+        } else if (next == 'r') {
+            out += '\r';
+        } else if (next == 't') {
+            out += '\t';
+        } else if (next == 's') {
+            out += ' ';
+        } else if (next == 'x' && i + 3 < raw.size() && hexValue(raw[i + 2]) >= 0 &&
+                   hexValue(raw[i + 3]) >= 0) {
+            out += static_cast<char>(hexValue(raw[i + 2]) * 16 + hexValue(raw[i + 3]));
+            i += 2;
+        } else if (nextByte < 0x80 && (std::ispunct(nextByte) || next == ' ')) {
+            out += next;
+        } else {
+            out += '\\';
+            out += next;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// Position of the first c in raw that is not escaped by a backslash, or npos.
+std::size_t findUnescaped(std::string_view raw, char c, std::size_t from = 0) {
+    for (std::size_t i = from; i < raw.size(); ++i) {
+        if (raw[i] == '\\') {
+            ++i;
+        } else if (raw[i] == c) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && (isBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (isBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+// Names are compared by their ASCII case-folded form; other bytes compare as they are.
+std::string foldCase(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+// ---- The parsed file -----------------------------------------------------------------------
+
+// The settings in file order. Each name keeps the spelling it was first written with.
+class SettingsDocument {
+public:
+    static SettingsDocument parse(std::string_view text) {
+        SettingsDocument doc;
+        std::optional<std::size_t> section;
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            const std::string_view line = trimBlanks(text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+
+            if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+            if (line.front() == '[') {
+                section = doc.parseHeader(line);
+            } else if (section) {
+                doc.parseKeyLine(*section, line);
+            }
+        }
+        return doc;
+    }
+
+    std::string serialize() const {
+        std::string out =
+            "; Quiddex settings, one section per application and section name.\n"
+            "; Escapes: \\\\ \\n \\r \\t, \\s for a blank, \\xHH, \\ before punctuation.\n";
+        for (const Section& s : sections_) {
+            out += '\n';
+            out += '[' + escapeText(appSpelling(s.appKey), kNameDelimiters) + '/' +
+                   escapeText(s.name, kNameDelimiters) + "]\n";
+            for (const Entry& e : s.entries) {
+                out += escapeText(e.key, kNameDelimiters) + '=' + escapeText(e.value, {}) + '\n';
+            }
+        }
+        return out;
+    }
+
+    const std::string* find(std::string_view app, std::string_view section,
+                            std::string_view key) const {
+        auto s = sectionIndex_.find(sectionId(app, section));
+        if (s == sectionIndex_.end()) return nullptr;
+        const Section& found = sections_[s->second];
+        auto e = found.entryIndex.find(foldCase(key));
+        return e == found.entryIndex.end() ? nullptr : &found.entries[e->second].value;
+    }
+
+    void set(std::string_view app, std::string_view section, std::string_view key,
+             std::string value) {
+        setIn(sectionFor(app, section), key, std::move(value));
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    struct Section {
+        std::string appKey;  // folded application name
+        std::string name;
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, std::size_t> entryIndex;  // folded key -> entries
+    };
+
+    void setIn(std::size_t section, std::string_view key, std::string value) {
+        Section& s = sections_[section];
+        auto [it, added] = s.entryIndex.try_emplace(foldCase(key), s.entries.size());
+        if (added) {
+            s.entries.push_back({std::string(key), std::move(value)});
+        } else {
+            s.entries[it->second].value = std::move(value);
+        }
+    }
+
+    // Both folded names; the application's length in front keeps ("a/b", "c") apart from
+    // ("a", "b/c").
+    static std::string sectionId(std::string_view app, std::string_view section) {
+        return std::to_string(app.size()) + ':' + foldCase(app) + foldCase(section);
+    }
+
+    const std::string& appSpelling(const std::string& appKey) const {
+        return appSpellings_.at(appKey);
+    }
+
+    std::size_t sectionFor(std::string_view app, std::string_view section) {
+        auto [it, added] = sectionIndex_.try_emplace(sectionId(app, section), sections_.size());
+        if (added) {
+            std::string appKey = foldCase(app);
+            appSpellings_.try_emplace(appKey, app);
+            sections_.push_back({std::move(appKey), std::string(section), {}, {}});
+        }
+        return it->second;
+    }
+
+    // "[app/section]"; anything else starting with '[' is a broken header.
+    std::optional<std::size_t> parseHeader(std::string_view line) {
+        const std::size_t close = findUnescaped(line, ']', 1);
+        if (close != line.size() - 1) return std::nullopt;
+        const std::string_view inside = line.substr(1, close - 1);
+        const std::size_t slash = findUnescaped(inside, '/');
+        if (slash == std::string_view::npos) return std::nullopt;
+        return sectionFor(unescapeText(trimBlanks(inside.substr(0, slash))),
+                          unescapeText(trimBlanks(inside.substr(slash + 1))));
+    }
+
+    void parseKeyLine(std::size_t section, std::string_view line) {
+        const std::size_t equals = findUnescaped(line, '=');
+        if (equals == std::string_view::npos) return;
+        const std::string key = unescapeText(trimBlanks(line.substr(0, equals)));
+        setIn(section, key, unescapeText(trimBlanks(line.substr(equals + 1))));
+    }
+
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_;  // sectionId -> sections_
+    std::unordered_map<std::string, std::string> appSpellings_;  // folded -> first spelling
+};
+
+// ---- File access ---------------------------------------------------------------------------
+
+std::string errorText(int error) { return std::strerror(error); }
+
+[[noreturn]] void fail(const std::string& what, const fs::path& path, int error) {
+    throw std::runtime_error("Cannot " + what + " \"" + path.string() + "\": " + errorText(error));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports the result, since a failed close can mean lost data.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+enum class ReadResult { Read, Missing, Failed };
+
+// On failure `error` receives the errno.
+ReadResult readWholeFile(const fs::path& path, std::string& bytes, int& error) {
+    bytes.clear();
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        error = errno;
+        return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got == 0) return ReadResult::Read;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            bytes.clear();
+            return ReadResult::Failed;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Creates the folder and its missing parents, readable only by the user.
+void ensureFolder(const fs::path& folder) {
+    if (folder.empty()) return;
+    fs::path partial;
+    for (const fs::path& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) == 0) continue;
+        const int error = errno;
+        struct stat info {};
+        if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+        fail("create the settings folder", partial, error == EEXIST ? ENOTDIR : error);
+    }
+}
+
+// Keeps two stores (in this or another process) from interleaving their read-modify-write of
+// the same file, which would lose one of the two settings. Advisory and best effort: where the
+// file system cannot lock, the store goes ahead unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (!fd_.valid()) return;
+        while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    FileDescriptor fd_;  // closing it releases the lock
+};
+
+void writeAll(int fd, std::string_view bytes, const fs::path& path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            fail("write the settings file", path, errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Writes a temporary file beside the target and renames it over the target, so the target
+// holds either the old or the new text whatever happens.
+void replaceFileAtomically(const fs::path& target, std::string_view bytes) {
+    const fs::path folder = target.parent_path();
+    std::string tempName = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
+    if (!fd.valid()) fail("create a temporary file beside", target, errno);
+    const fs::path tempPath = tempName;
+
+    try {
+        if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) fail("set the mode of", tempPath, errno);
+        writeAll(fd.get(), bytes, tempPath);
+        if (::fsync(fd.get()) != 0) fail("flush the settings file", tempPath, errno);
+        if (fd.close() != 0) fail("close the settings file", tempPath, errno);
+        if (::rename(tempPath.c_str(), target.c_str()) != 0) fail("replace", target, errno);
+    } catch (...) {
+        fd.reset();
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+
+    // Makes the rename itself durable. The new file is already in place, so a folder that
+    // cannot be synced (some file systems refuse) is not reported as a lost setting.
+    FileDescriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+}
+
+// Writes go to the file a symbolic link points at, so a linked settings file stays linked.
+fs::path resolveLink(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_symlink(file, ec)) return file;
+    fs::path resolved = fs::weakly_canonical(file, ec);
+    return ec ? file : resolved;
+}
+
+}  // namespace
+
+// ---- The store -----------------------------------------------------------------------------
+
+struct IniSettingsStore::State {
+    bool parsed = false;
+    int readError = 0;  // errno of the last failed read
+    std::string bytes;  // the file's contents when `document` was parsed
+    SettingsDocument document;
+};
+
+IniSettingsStore::IniSettingsStore(std::filesystem::path file)
+    : file_(std::move(file)), state_(std::make_shared<State>()) {}
+
+std::filesystem::path IniSettingsStore::defaultPath() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    fs::path base;
+    if (configHome && *configHome && fs::path(configHome).is_absolute()) {
+        base = configHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* user = ::getpwuid(::getuid());
+            home = (user && user->pw_dir) ? user->pw_dir : ".";
+        }
+        base = fs::path(home) / ".config";
+    }
+    return base / "quiddex" / "settings.ini";
+}
+
+bool IniSettingsStore::reloadIfChanged() {
+    // Reading a small file costs a few microseconds; comparing its bytes (rather than its
+    // time stamp) cannot miss a rewrite by another store within one clock tick.
+    std::string bytes;
+    switch (readWholeFile(file_, bytes, state_->readError)) {
+        case ReadResult::Failed:
+            return false;
+        case ReadResult::Missing:
+        case ReadResult::Read:
+            break;
+    }
+    if (!state_->parsed || bytes != state_->bytes) {
+        state_->document = SettingsDocument::parse(bytes);
+        state_->bytes = std::move(bytes);
+        state_->parsed = true;
+    }
+    return true;
+}
+
+std::string IniSettingsStore::FetchSetting(std::string_view app, std::string_view section,
+                                           std::string_view key) {
+    if (!reloadIfChanged()) return {};
+    const std::string* value = state_->document.find(app, section, key);
+    return value ? *value : std::string();
+}
+
+void IniSettingsStore::StoreSetting(std::string_view app, std::string_view section,
+                                    std::string_view key, std::string_view value) {
+    const fs::path target = resolveLink(file_);
+    const fs::path folder = target.parent_path();
+    ensureFolder(folder);
+    FolderLock lock(folder);
+
+    // Start from what is on disk now, so settings written by another store are kept.
+    if (!reloadIfChanged()) {
+        throw std::runtime_error("Cannot read the settings file \"" + file_.string() +
+                                 "\", so it is left as it is: " + errorText(state_->readError));
+    }
+    SettingsDocument updated = state_->document;
+    updated.set(app, section, key, std::string(value));
+    std::string bytes = updated.serialize();
+    replaceFileAtomically(target, bytes);
+
+    state_->document = std::move(updated);
+    state_->bytes = std::move(bytes);
+}
+
+}  // namespace quiddex

@@ -1,0 +1,21 @@
+#include "app/App.h"
+#include "app/OsVersion.h"
+#include "app/SettingsStore.h"
+#include "app/quidxPWenter.h"
+#include "ui/common/Prompter.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quiddex"));
+
+    quiddex::IniSettingsStore settings(quiddex::IniSettingsStore::defaultPath());
+    quiddex::QtPrompter prompter;
+    quiddex::SystemOsVersion os;
+    quiddex::App app(settings, prompter, os);
+
+    quiddex::quidxPWenter prompt(app);
+    if (!prompt.load()) return 1;
+    return application.exec();
+}

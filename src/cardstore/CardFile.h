@@ -1,0 +1,110 @@
+#pragma once
+// Reading and rewriting card files: plain sequences of 670-byte records, numbered from 1,
+// kept in title order. Nothing stays open between calls. Every rewrite goes to a temporary
+// file beside the card file and replaces it in one rename, so a failure leaves the card file
+// exactly as it was.
+
+#include "cardstore/CardRecord.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quiddex {
+
+namespace fs = std::filesystem;
+
+// Any failure to read, write or make sense of a card file. what() is a sentence for the user.
+class CardFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Adding a card to a file that already holds kMaxCards cards.
+class CardFileFullError : public CardFileError {
+public:
+    using CardFileError::CardFileError;
+};
+
+// length / recordSize, rounded to the nearest whole number with halves to even.
+std::int64_t roundedRecordCount(std::uint64_t length, std::size_t recordSize);
+
+// The number of cards of a file, from its length on disk. Throws CardFileError when the file
+// cannot be measured or holds more than kMaxCards records.
+int CountCards(const fs::path& file);
+
+// Opens a card file for record access the way the program always has: a missing file in an
+// existing folder is created empty; an empty path, a missing folder or a folder fails.
+void openCardFile(const fs::path& file);
+
+// Record n (1-based). A last record only partly present reads as the bytes present followed
+// by blanks. Throws when n is outside 1..CountCards.
+CardRecord readRecord(const fs::path& file, int n);
+
+// Writes record n over itself (1 <= n <= CountCards), in place.
+void writeRecord(const fs::path& file, int n, const CardRecord& record);
+
+// Reads the records of a file in order, a block at a time, so that memory stays small
+// whatever the file's size.
+class RecordReader {
+public:
+    explicit RecordReader(const fs::path& file);
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    int count() const { return count_; }
+    // The next block of records (empty at the end).
+    std::span<const CardRecord> next();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int count_ = 0;
+};
+
+// Every Title field in file order, 64 bytes each with their blanks.
+std::vector<std::string> listTitles(const fs::path& file);
+
+// Called now and then during a long pass with the records done so far and the total.
+using Progress = std::function<void(int done, int total)>;
+
+// Sort key of a title: upper-cased, compared by the Unicode code of each character over the
+// full 64-character field.
+int compareTitles(std::string_view a, std::string_view b);
+
+// Inserts a record at its place in title order and returns its record number: after every
+// card whose title is less than or equal to its own, before the first greater one. A title
+// greater than the last card's is appended as one record; anything else rewrites the file.
+// Throws CardFileFullError when the file already holds kMaxCards cards.
+int insertRecord(const fs::path& file, const CardRecord& record, const Progress& progress = {});
+
+// Rewrites the file without record n; every record kept is tagged "ver103". An n outside
+// 1..count removes nothing but still rewrites.
+void removeRecord(const fs::path& file, int n, const Progress& progress = {});
+
+// True when the file is not empty and record 1 does not carry the "ver103" tag: a file of
+// the older 332-byte layout.
+bool isLegacyFile(const fs::path& file);
+
+// Where a file of the older layout is copied before conversion: the file name's extension
+// replaced by ".bak", or ".bak" added when it has none or is ".bak" already, so the copy is
+// always beside the file and never the file itself.
+fs::path legacyBackupPath(const fs::path& file);
+
+// Converts a file of the older layout: copies it byte for byte to legacyBackupPath (replacing
+// a file of that name), calls afterBackup with that path, then replaces the file with the same
+// cards in the current layout. Returns the backup path.
+fs::path convertLegacyFile(const fs::path& file,
+                           const std::function<void(const fs::path& backup)>& afterBackup = {});
+
+// The text without its last '.' and everything after it; empty when there is no '.'.
+std::string StripFileExt(std::string_view Textstring);
+
+}  // namespace quiddex

@@ -1,0 +1,19 @@
+#pragma once
+// The text export of a card file: for each record in file order, the 64-character title as
+// stored, CR LF, the decoded 600-character contents, CR LF, and an empty line (CR LF).
+
+#include "cardstore/CardRecord.h"
+
+#include <filesystem>
+#include <string>
+
+namespace quiddex {
+
+// The exported text of one record.
+std::string exportRecordText(const CardRecord& record);
+
+// Writes the export of cardFile to out, replacing out only once the whole text is written.
+// Throws CardFileError on failure; out is then as it was.
+void writeTextExport(const std::filesystem::path& cardFile, const std::filesystem::path& out);
+
+}  // namespace quiddex

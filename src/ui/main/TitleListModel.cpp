@@ -1,0 +1,30 @@
+#include "ui/main/TitleListModel.h"
+
+namespace quiddex {
+
+void TitleListModel::setTitles(std::vector<QString> titles) {
+    beginResetModel();
+    titles_ = std::move(titles);
+    endResetModel();
+}
+
+void TitleListModel::clear() { setTitles({}); }
+
+void TitleListModel::setItemSize(QSize size) {
+    if (size == itemSize_) return;
+    itemSize_ = size;
+    if (!titles_.empty()) emit dataChanged(index(0), index(count() - 1), {Qt::SizeHintRole});
+}
+
+int TitleListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant TitleListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    if (role == Qt::DisplayRole) return title(index.row());
+    if (role == Qt::SizeHintRole && itemSize_.isValid()) return itemSize_;
+    return {};
+}
+
+}  // namespace quiddex

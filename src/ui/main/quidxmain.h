@@ -1,0 +1,96 @@
+#pragma once
+// The main window: the title list of the open card file beside the shown card, a status line,
+// and the operations that read and rewrite the card file for it.
+
+#include <QMainWindow>
+
+namespace quiddex {
+
+class App;
+struct SharedState;
+struct CardRecord;
+class TitleListModel;
+
+}  // namespace quiddex
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+
+namespace quiddex {
+
+class quidxmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit quidxmain(App& app);
+    ~quidxmain() override;
+
+    // Runs once, when the window is first referred to.
+    void initialise();
+    // Opens the default file, names it in the status line and lists its titles.
+    void load();
+
+    // Card file operations over CurrentFile.
+    void RefreshList();
+    void OpenCurrentRecord();
+    void OpenEntryJustSaved();
+    void UpdateCurrentRecord();
+    void SaveTheRecord();
+    void RemoveCurrentCard();
+    void ErrorMessage(qint16 MsgNumber);
+
+    void RefreshFileNameBox();
+    void SetHScroll();
+
+    // Shows the card selected in the title list.
+    void List1_Click();
+    // Puts the card count back into an empty status label.
+    void Displayer_Timer();
+
+    // Selects a row of the title list the way the program does, which shows that card.
+    void selectListRow(int row);
+    // How far the title list scrolls sideways, in pixels.
+    int horizontalExtent() const;
+    TitleListModel& titleList() { return *titles_; }
+
+    // Controls, named as everywhere else in the program.
+    QWidget* Picture3 = nullptr;
+    QLineEdit* txtName = nullptr;
+    QPlainTextEdit* txtComments = nullptr;
+    QListView* List1 = nullptr;
+    QFrame* PicFileName = nullptr;
+    QLabel* lblFileName = nullptr;
+    QFrame* Picture2 = nullptr;
+    QLabel* lblViewing = nullptr;
+    QLabel* lblLoading = nullptr;
+    QFrame* PicFrame = nullptr;
+    QFrame* PicProgress = nullptr;
+    QTimer* Displayer = nullptr;
+    QAction* mnuSplashScreen = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void showRecordInBoxes(const CardRecord& card);
+    QString viewingText(int count) const;
+    void setProgress(int done, int total);
+    void onListCurrentChanged(int row);
+    void onListClicked(int row);
+
+    App& app_;
+    SharedState& s_;
+    TitleListModel* titles_ = nullptr;
+    bool clickAlreadyHandled_ = false;
+    bool selectingByProgram_ = false;
+    int progressWidth_ = -1;
+};
+
+}  // namespace quiddex

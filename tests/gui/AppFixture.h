@@ -1,0 +1,91 @@
+#pragma once
+// A whole program for one window test: settings in a temporary folder, a scripted prompter,
+// a chosen operating-system version, and the start-up run on demand.
+
+#include "ScriptedPrompter.h"
+#include "fixtures/TestFiles.h"
+
+#include "app/App.h"
+#include "app/OsVersion.h"
+#include "app/SettingsStore.h"
+#include "app/quidxPWenter.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/quidxmain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+namespace quiddex::testing {
+
+class FakeOsVersion : public OsVersion {
+public:
+    OsVersionNumber version{6, 1};
+    OsVersionNumber query() const override { return version; }
+};
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = std::make_unique<IniSettingsStore>(dir / "settings.ini");
+        app = std::make_unique<App>(*settings, prompter, os);
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(prompter.allAnswersUsed()) << "scripted answers left unused";
+        for (const Prompt& p : prompter.prompts)
+            ADD_FAILURE() << "unexpected prompt: " << p.text.toStdString();
+    }
+
+    // The one prompt expected since the last look.
+    Prompt onlyPrompt() {
+        auto shown = prompter.take();
+        EXPECT_EQ(shown.size(), 1u);
+        return shown.empty() ? Prompt{} : shown.front();
+    }
+
+    void setSetting(const std::string& key, const std::string& value) {
+        settings->StoreSetting("Penwick", "quidxOptions", key, value);
+    }
+    std::string setting(const std::string& key) {
+        return settings->FetchSetting("Penwick", "quidxOptions", key);
+    }
+
+    // Runs the start-up; returns what the first window's load returned.
+    bool start() {
+        prompt = std::make_unique<quidxPWenter>(*app);
+        return prompt->load();
+    }
+
+    // A card file in the temporary folder made the default file.
+    fs::path defaultFile(const std::vector<Card>& cards, const std::string& name = "cards.quidx") {
+        fs::path file = dir / name;
+        writeCardFile(file, cards);
+        setSetting("DefaultFile", file.string());
+        return file;
+    }
+
+    quidxmain& main() { return app->mainWindow(); }
+    SharedState& state() { return app->state(); }
+
+    QStringList listedTitles() {
+        QStringList t;
+        for (int i = 0; i < main().titleList().count(); ++i) t << main().titleList().title(i);
+        return t;
+    }
+
+    TempDir dir;
+    ScriptedPrompter prompter;
+    FakeOsVersion os;
+    std::unique_ptr<IniSettingsStore> settings;
+    std::unique_ptr<App> app;
+    std::unique_ptr<quidxPWenter> prompt;
+};
+
+// A title as the list and the title box hold it: padded to 64 characters.
+inline QString padded(const QString& title) { return title.leftJustified(64, QLatin1Char(' '), true); }
+
+}  // namespace quiddex::testing

@@ -1,0 +1,232 @@
+#include "AppFixture.h"
+
+#include "cardstore/CardFile.h"
+#include "ui/common/TextBridge.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+
+namespace quiddex::testing {
+namespace {
+
+class CardOperationsTest : public AppFixture {
+protected:
+    fs::path open(const std::vector<Card>& cards) {
+        fs::path file = defaultFile(cards);
+        EXPECT_TRUE(start());
+        return file;
+    }
+    void type(const QString& title, const QString& contents) {
+        main().txtName->setText(title);
+        main().txtComments->setPlainText(contents);
+    }
+    int selectedRow() { return main().List1->currentIndex().row(); }
+    void leaveContentsBox() {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(main().txtComments, &out);
+    }
+};
+
+TEST_F(CardOperationsTest, SavingIntoAnEmptyFileWritesAndShowsRecordOne) {
+    fs::path file = open({});
+    type("Zed", "hello");
+    main().SaveTheRecord();
+    EXPECT_EQ(titlesOf(file), std::vector<std::string>{"Zed"});
+    EXPECT_EQ(state().CurrentCard, 1);
+    EXPECT_EQ(selectedRow(), 0);
+    EXPECT_EQ(main().txtName->text(), padded("Zed"));
+    EXPECT_EQ(main().txtComments->toPlainText(), QString("hello").leftJustified(600));
+    EXPECT_EQ(main().lblViewing->text(), "Viewing  1 of  1");
+}
+
+struct InsertCase {
+    std::vector<std::string> before;
+    std::string title;
+    std::vector<std::string> after;
+    int shownCard;  // the first card listed under the saved title, letter case ignored
+};
+
+class SaveOrderTest : public CardOperationsTest, public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(SaveOrderTest, CardGoesToItsPlaceAndTheFirstEqualTitleIsShown) {
+    std::vector<Card> cards;
+    for (const std::string& t : GetParam().before) cards.push_back({t, "x"});
+    fs::path file = open(cards);
+    type(QString::fromStdString(GetParam().title), "new");
+    main().SaveTheRecord();
+
+    EXPECT_EQ(titlesOf(file), GetParam().after);
+    EXPECT_EQ(state().CurrentCard, GetParam().shownCard);
+    EXPECT_EQ(selectedRow(), GetParam().shownCard - 1);
+    QStringList listed;
+    for (const std::string& t : GetParam().after) listed << padded(QString::fromStdString(t));
+    EXPECT_EQ(listedTitles(), listed);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"cards.quidx", "settings.ini"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, SaveOrderTest,
+    ::testing::Values(InsertCase{{"Apple", "Banana"}, "Cherry", {"Apple", "Banana", "Cherry"}, 3},
+                      InsertCase{{"Apple", "Banana"}, "Banana", {"Apple", "Banana", "Banana"}, 2},
+                      InsertCase{{"Apple", "Banana"}, "apple", {"Apple", "apple", "Banana"}, 1},
+                      InsertCase{{"Apple", "Cherry"}, "Banana", {"Apple", "Banana", "Cherry"}, 2},
+                      InsertCase{{"Bob"}, "Al", {"Al", "Bob"}, 1}));
+
+TEST_F(CardOperationsTest, ContentsComeBackAsTyped) {
+    fs::path file = open({});
+    const QString typed = QString::fromUtf8("Call {Ann} | Bob\n~\"quoted\" caf\u00e9 \u20ac5\nline 3");
+    type("Ann", typed);
+    main().SaveTheRecord();
+    main().txtComments->clear();
+    main().selectListRow(0);
+    EXPECT_EQ(trimTrailingBlanks(main().txtComments->toPlainText()), typed);
+    // Line breaks are stored as CR LF and count toward the field.
+    std::string stored = readBytes(file).substr(kTitleWidth, kContentsWidth);
+    EXPECT_NE(DecodeText(stored).find("Bob\r\n~"), std::string::npos);
+}
+
+TEST_F(CardOperationsTest, RemovingTheLastCardStepsBack) {
+    fs::path file = open({{"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}, {"E", ""}});
+    main().selectListRow(4);
+    main().RemoveCurrentCard();
+    EXPECT_EQ(titlesOf(file), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(state().CurrentCard, 4);
+}
+
+TEST_F(CardOperationsTest, RemovingTheOnlyCardLeavesAnEmptyFile) {
+    fs::path file = open({{"Solo", "text"}});
+    main().selectListRow(0);
+    main().RemoveCurrentCard();
+    EXPECT_EQ(fs::file_size(file), 0u);
+    EXPECT_EQ(state().CurrentCard, 0);
+
+    main().OpenEntryJustSaved();
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, "There are no records in this file");
+    EXPECT_EQ(p.title, "quiddex");
+    EXPECT_EQ(p.icon, PromptIcon::None);
+    EXPECT_TRUE(main().txtName->text().isEmpty());
+    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+}
+
+TEST_F(CardOperationsTest, LeavingTheContentsBoxWritesTheShownCardInPlace) {
+    fs::path file = open({{"A", "one"}, {"B", "two"}});
+    main().selectListRow(1);
+    main().txtComments->setPlainText("changed");
+    leaveContentsBox();
+    EXPECT_EQ(DecodeText(readRecord(file, 2).contents()), fitField("changed", kContentsWidth));
+    EXPECT_EQ(DecodeText(readRecord(file, 1).contents()), fitField("one", kContentsWidth));
+}
+
+TEST_F(CardOperationsTest, NothingIsWrittenBackWhileNoCardIsShownOrOneIsBeingAdded) {
+    fs::path file = open({{"A", "one"}, {"B", "two"}});
+    const std::string original = readBytes(file);
+
+    // Just opened: no title chosen yet, so the contents box belongs to no card.
+    main().txtComments->setPlainText("typed before choosing a card");
+    leaveContentsBox();
+    EXPECT_EQ(readBytes(file), original);
+
+    main().selectListRow(0);
+    state().AddingCard = true;
+    type("New", "not saved yet");
+    leaveContentsBox();
+    EXPECT_EQ(readBytes(file), original);
+}
+
+TEST_F(CardOperationsTest, ClickingAListItemShowsThatCard) {
+    open({{"Apple", "red"}, {"Banana", "yellow"}});
+    QListView* list = main().List1;
+    QRect second = list->visualRect(main().titleList().index(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(state().CurrentCard, 2);
+    EXPECT_EQ(main().txtName->text(), padded("Banana"));
+    EXPECT_EQ(trimTrailingBlanks(main().txtComments->toPlainText()), "yellow");
+    EXPECT_EQ(main().lblViewing->text(), "Viewing  2 of  2");
+    EXPECT_FALSE(main().txtName->isEnabled());
+}
+
+TEST_F(CardOperationsTest, FailuresReportTheirMessages) {
+    open({{"A", ""}});
+    state().CurrentFile = QString::fromStdString(dir.path().string());  // a folder, not a card file
+    main().RefreshList();
+    EXPECT_EQ(onlyPrompt().text, "No File Specified");
+
+    state().CurrentCard = 1;
+    main().OpenCurrentRecord();
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, "File Error");
+    EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(p.title, "Quiddex");
+}
+
+TEST_F(CardOperationsTest, AFailedRewriteLeavesTheFileAndReportsIt) {
+    fs::path file = open({{"Apple", ""}, {"Cherry", ""}});
+    const std::string original = readBytes(file);
+    type("Banana", "middle");
+    {
+        FileSizeLimit limit(original.size());
+        main().SaveTheRecord();
+    }
+    EXPECT_EQ(readBytes(file), original);
+    EXPECT_EQ(onlyPrompt().text, "No File Specified");
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"cards.quidx", "settings.ini"}));
+}
+
+TEST_F(CardOperationsTest, AFullFileRefusesANewCard) {
+    fs::path file = dir / "full.quidx";
+    {
+        std::string record = recordBytes({"Card", ""});
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < kMaxCards; ++i) out << record;
+    }
+    setSetting("DefaultFile", file.string());
+    ASSERT_TRUE(start());
+    const auto sizeBefore = fs::file_size(file);
+    type("Zzz", "one too many");
+    main().SaveTheRecord();
+    Prompt p = onlyPrompt();
+    EXPECT_TRUE(p.text.contains("32767")) << p.text.toStdString();
+    EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(fs::file_size(file), sizeBefore);
+}
+
+struct FileNameCase {
+    QString path;
+    QString shown;
+};
+
+class FileNameBoxTest : public AppFixture, public ::testing::WithParamInterface<FileNameCase> {};
+
+TEST_P(FileNameBoxTest, LongPathsAreShortenedAroundTheFileName) {
+    ASSERT_TRUE(start());
+    state().CurrentFile = GetParam().path;
+    main().RefreshFileNameBox();
+    EXPECT_EQ(main().lblFileName->text(), GetParam().shown);
+    EXPECT_TRUE(main().lblViewing->text().isEmpty());
+}
+
+const QString k44 = QString("/") + QString(43, 'd');  // a folder part of 44 characters
+const QString kName20 = QString("/") + QString(13, 'n') + ".quidx";  // 20 with its "/"
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FileNameBoxTest,
+    ::testing::Values(
+        FileNameCase{QString(44, 'd') + kName20, QString(44, 'd') + kName20},     // 64: whole
+        FileNameCase{k44 + "x" + kName20, k44.left(40) + "..." + kName20},        // 65
+        FileNameCase{"/home/" + QString(70, 'f') + ".quidx", QString(70, 'f') + ".quidx"}));
+
+TEST_F(CardOperationsTest, ListScrollsSidewaysToTheLongestTitle) {
+    open({});
+    main().SetHScroll();
+    QFontMetricsF metrics(main().font());
+    EXPECT_EQ(main().horizontalExtent(), qRound(metrics.horizontalAdvance("xxxxxxx")));
+
+    writeCardFile(dir / "cards.quidx", {{"Short", ""}, {"A much longer title", ""}, {"Mid title", ""}});
+    main().RefreshList();
+    EXPECT_EQ(main().horizontalExtent(), qRound(metrics.horizontalAdvance("A much longer titlexxxxxx")));
+}
+
+}  // namespace
+}  // namespace quiddex::testing

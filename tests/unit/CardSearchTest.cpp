@@ -1,0 +1,77 @@
+// Finding cards: the needle is looked for in the stored 64-character title or in the decoded
+// 600-character contents, padding blanks included; without match case letters fold.
+
+#include "cardstore/CardSearch.h"
+#include "cardstore/TextCodec.h"
+#include "fixtures/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quiddex {
+namespace {
+
+using testing::TempDir;
+using testing::writeBytes;
+using testing::writeCardFile;
+
+TEST(CardSearchTest, MatchesTitleOrDecodedContents) {
+    struct Case {
+        std::string title;
+        std::string contents;
+        SearchField field;
+        std::string needle;
+        bool matchCase;
+        bool expected;
+    };
+    const auto T = SearchField::Titles;
+    const auto C = SearchField::Contents;
+    const std::string fullTitle(64, 'x');
+    const Case cases[] = {
+        {"Apple pie", "", T, "apple", false, true},
+        {"Apple pie", "", T, "apple", true, false},
+        {"Apple pie", "", T, "Apple", true, true},
+        {"Apple pie", "", T, "PIE", false, true},
+        {"Apple pie", "", T, "tart", false, false},
+        {"Apple pie", "", T, " ", false, true},      // the padding is part of the title
+        {"Apple pie", "", T, "pie ", true, true},
+        {fullTitle, "", T, " ", false, false},       // a full title has no padding
+        {"caf\xE9", "", T, "CAF\xC9", false, true},  // accented letters fold too
+        {"caf\xE9", "", T, "CAF\xC9", true, false},
+        {"a{b", "", T, "A[B", false, false},         // only letters fold
+        {"Apple pie", "hello", T, "hello", false, false},
+        {"Title", "Hello world", C, "hello", false, true},
+        {"Title", "Hello world", C, "hello", true, false},
+        {"Title", "Hello world", C, "khoor", false, false},  // the stored (shifted) form is not searched
+        {"Title", "Hello world", C, "world  ", true, true},  // padding blanks of the contents
+        {"Title", "set {a|b}", C, "{a|b}", true, true},
+        {"Title", "one\r\ntwo", C, "one\r\ntwo", true, true},
+        {"Title", "Hello world", C, "Title", false, false},
+    };
+    for (const Case& c : cases) {
+        const CardRecord card = CardRecord::make(c.title, EncodeText(c.contents));
+        EXPECT_EQ(cardMatches(card, c.field, c.needle, c.matchCase), c.expected)
+            << (c.field == T ? "title " : "contents ") << '"' << (c.field == T ? c.title : c.contents)
+            << "\" needle \"" << c.needle << "\" matchCase " << c.matchCase;
+    }
+}
+
+TEST(CardSearchTest, SearchCardsGivesMatchingRecordNumbersInFileOrder) {
+    TempDir dir;
+    const auto file = dir / "cards.quidx";
+    writeCardFile(file, {{"Recipes", "apple pie"}, {"Apples", "fruit"}, {"Garden", "plant an APPLE tree"},
+                         {"Tools", "spade"}});
+
+    EXPECT_EQ(searchCards(file, SearchField::Titles, "apple", false), std::vector<int>({2}));
+    EXPECT_EQ(searchCards(file, SearchField::Contents, "apple", false), std::vector<int>({1, 3}));
+    EXPECT_EQ(searchCards(file, SearchField::Contents, "apple", true), std::vector<int>({1}));
+    EXPECT_EQ(searchCards(file, SearchField::Contents, "pear", false), std::vector<int>());
+
+    writeBytes(file, "");
+    EXPECT_EQ(searchCards(file, SearchField::Titles, " ", false), std::vector<int>());
+}
+
+}  // namespace
+}  // namespace quiddex

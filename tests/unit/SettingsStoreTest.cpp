@@ -1,0 +1,391 @@
+#include "app/SettingsStore.h"
+
+#include "fixtures/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using quiddex::IniSettingsStore;
+using quiddex::testing::readBytes;
+using quiddex::testing::TempDir;
+using quiddex::testing::writeBytes;
+
+struct Name {
+    std::string app;
+    std::string section;
+    std::string key;
+};
+
+std::string fetch(IniSettingsStore& store, const Name& n) {
+    return store.FetchSetting(n.app, n.section, n.key);
+}
+
+void store(IniSettingsStore& store, const Name& n, const std::string& value) {
+    store.StoreSetting(n.app, n.section, n.key, value);
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class EnvGuard {
+public:
+    void set(const char* name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        apply(name, value);
+    }
+    ~EnvGuard() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) apply(it->first, it->second);
+    }
+
+private:
+    static void apply(const std::string& name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Makes every write past `bytes` into any file fail with EFBIG, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+const Name kFormTop{"Penwick", "quidxOptions", "FormTop"};
+const Name kFormLeft{"Penwick", "quidxOptions", "FormLeft"};
+
+TEST(SettingsStoreTest, FreshStoreReadsEmptyAndCreatesNothing) {
+    TempDir dir;
+    const fs::path file = dir / "missing" / "settings.ini";
+    IniSettingsStore settings(file);
+
+    for (const Name& n : {kFormTop, Name{"Penwick", "otherSection", "FormTop"},
+                          Name{"Other", "quidxOptions", "FormTop"}, Name{"", "", ""}}) {
+        EXPECT_EQ(fetch(settings, n), "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST(SettingsStoreTest, StoreCreatesMissingFoldersAndKeepsTheFilePrivate) {
+    TempDir dir;
+    const fs::path file = dir / "config" / "quiddex" / "settings.ini";
+    IniSettingsStore settings(file);
+
+    store(settings, kFormTop, "1770");
+
+    EXPECT_EQ(IniSettingsStore(file).FetchSetting("Penwick", "quidxOptions", "FormTop"), "1770");
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(dir / "config") & 077, 0u);
+
+    // A file that others could read is replaced by a private one.
+    ::chmod(file.c_str(), 0644);
+    store(settings, kFormLeft, "1770");
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(entriesOf(file.parent_path()), std::vector<std::string>{"settings.ini"});
+}
+
+TEST(SettingsStoreTest, NamesIgnoreLetterCaseAtEveryLevel) {
+    struct Case {
+        Name written;
+        Name read;
+    };
+    const Case cases[] = {
+        {{"Penwick", "QuidxOptions", "NoSplash"}, {"Penwick", "quidxOptions", "NoSplash"}},
+        {{"Penwick", "quidxOptions", "NoSplash"}, {"PENWICK", "quidxOptions", "NoSplash"}},
+        {{"Penwick", "quidxOptions", "FormTop"}, {"Penwick", "quidxOptions", "formtop"}},
+        {{"penwick", "QUIDXOPTIONS", "dialprefix"}, {"PenWick", "quidxoptions", "DialPrefix"}},
+        {{"App 1", "Sec-2/x", "Key_3=y"}, {"APP 1", "sec-2/X", "KEY_3=Y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read.app + "/" + c.read.section + "/" + c.read.key);
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        IniSettingsStore settings(file);
+
+        store(settings, c.written, "first");
+        EXPECT_EQ(fetch(settings, c.read), "first");
+        EXPECT_EQ(fetch(*std::make_unique<IniSettingsStore>(file), c.read), "first");
+
+        // Writing under the other spelling replaces the value and keeps the first spelling,
+        // also for the application of a section written later.
+        store(settings, c.read, "second");
+        store(settings, {c.read.app, "Later", c.written.key}, "later");
+        IniSettingsStore reopened(file);
+        EXPECT_EQ(fetch(reopened, c.written), "second");
+        EXPECT_EQ(fetch(reopened, c.read), "second");
+        const std::string text = readBytes(file);
+        EXPECT_EQ(text.find("second"), text.rfind("second")) << text;
+        EXPECT_EQ(text.find("first"), std::string::npos) << text;
+        if (c.read.app != c.written.app) {
+            EXPECT_EQ(text.find(c.read.app), std::string::npos) << text;
+        }
+        if (c.read.section != c.written.section) {
+            EXPECT_EQ(text.find(c.read.section), std::string::npos) << text;
+        }
+        if (c.read.key != c.written.key) {
+            EXPECT_EQ(text.find(c.read.key), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(SettingsStoreTest, AwkwardValuesRoundTrip) {
+    const std::string values[] = {
+        "",
+        " 127, 127, 127",
+        "trailing blanks  ",
+        "   ",
+        "\t tab first",
+        "a=b=c",
+        "; not a comment",
+        "# nor this",
+        "[Penwick/quidxOptions]",
+        "Key=Value",
+        "back\\slash\\",
+        "\\n \\s \\x41 \\= written literally",
+        "line one\nline two\n",
+        "\r\nCR LF\r",
+        "\r",
+        "Ünïcödé ✓ 漢字",
+        std::string("nul\0inside", 10),
+        "\x01\x1f\x7f controls",
+        "C:\\Program Files\\Quiddex\\quidx.crd",
+    };
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    IniSettingsStore writer(file);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        writer.StoreSetting("Penwick", "quidxOptions", "Value" + std::to_string(i), values[i]);
+    }
+
+    IniSettingsStore reader(file);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        SCOPED_TRACE("value " + std::to_string(i));
+        const std::string key = "Value" + std::to_string(i);
+        EXPECT_EQ(reader.FetchSetting("Penwick", "quidxOptions", key), values[i]);
+        EXPECT_EQ(writer.FetchSetting("Penwick", "quidxOptions", key), values[i]);
+    }
+}
+
+TEST(SettingsStoreTest, AwkwardNamesRoundTripAtEveryLevelWithoutColliding) {
+    const std::string names[] = {
+        "",      " spaced ", "a/b",          "/",          "[x]",        "]",
+        "k=v",   ";semi",    "#hash",        "back\\slash", "\\/",        "two\nlines",
+        "tab\t", "\\s",      "\\x41",        "Ünïcödé ✓",   std::string("nul\0byte", 8),
+    };
+    // Each name used at one level, the other two levels plain, each with its own value.
+    std::vector<std::pair<Name, std::string>> settings;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const std::string& n = names[i];
+        const std::string tag = std::to_string(i);
+        settings.push_back({{n, "Section", "Key"}, "app " + tag});
+        settings.push_back({{"App", n, "Key"}, "section " + tag});
+        settings.push_back({{"App", "Section", n}, "key " + tag});
+    }
+    // Neither a '/' inside a name nor the lengths of the names may move the border between
+    // application, section and key.
+    settings.push_back({{"x/a", "b", "Key"}, "x/a + b"});
+    settings.push_back({{"x", "a/b", "Key"}, "x + a/b"});
+    settings.push_back({{"x", "a", "b/Key"}, "x + a + b/Key"});
+    settings.push_back({{"ab", "c", "Key"}, "ab + c"});
+    settings.push_back({{"a", "bc", "Key"}, "a + bc"});
+    settings.push_back({{"a", "b", "cKey"}, "a + b + cKey"});
+    settings.push_back({{"a", "bcK", "ey"}, "a + bcK + ey"});
+
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    IniSettingsStore writer(file);
+    for (const auto& [name, value] : settings) store(writer, name, value);
+
+    IniSettingsStore reader(file);
+    for (const auto& [name, value] : settings) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(fetch(reader, name), value);
+    }
+}
+
+TEST(SettingsStoreTest, HandEditedFileIsReadAndGarbledLinesAreIgnored) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    writeBytes(file,
+               "; a comment\n"
+               "# another comment\n"
+               "Stray=before any section\n"
+               "garbage without an equals sign\n"
+               "[Penwick/quidxOptions]\n"
+               "  FormTop = 1770 \r\n"
+               "FormColor=\\s127, 127, 127\n"
+               "[a broken header\n"
+               "Orphan=under the broken header\n"
+               "[NoSlashHere]\n"
+               "Orphan=under a header without a section\n"
+               "[ Penwick / QUIDXOPTIONS ]\n"
+               "FormLeft=200\n"
+               "\xff\xfe\x00 binary junk\n"
+               "NoSplash=True"s);  // last line without its line end
+    IniSettingsStore settings(file);
+
+    EXPECT_EQ(fetch(settings, kFormTop), "1770");
+    EXPECT_EQ(fetch(settings, {"Penwick", "quidxOptions", "FormColor"}), " 127, 127, 127");
+    EXPECT_EQ(fetch(settings, kFormLeft), "200");
+    EXPECT_EQ(fetch(settings, {"Penwick", "quidxOptions", "NoSplash"}), "True");
+    EXPECT_EQ(fetch(settings, {"Penwick", "quidxOptions", "Orphan"}), "");
+    EXPECT_EQ(fetch(settings, {"Penwick", "quidxOptions", "Stray"}), "");
+
+    // Rewriting keeps every setting that was readable.
+    store(settings, {"Penwick", "quidxOptions", "ComPort"}, "2");
+    IniSettingsStore reopened(file);
+    EXPECT_EQ(fetch(reopened, kFormTop), "1770");
+    EXPECT_EQ(fetch(reopened, {"Penwick", "quidxOptions", "FormColor"}), " 127, 127, 127");
+    EXPECT_EQ(fetch(reopened, kFormLeft), "200");
+    EXPECT_EQ(fetch(reopened, {"Penwick", "quidxOptions", "ComPort"}), "2");
+}
+
+TEST(SettingsStoreTest, BinaryOrUnreadableFileReadsEmpty) {
+    TempDir dir;
+    const fs::path binary = dir / "binary.ini";
+    writeBytes(binary, std::string("\0\x01[\xff=\n]\\", 9) + std::string(3000, '\x80'));
+    IniSettingsStore fromBinary(binary);
+    EXPECT_EQ(fetch(fromBinary, kFormTop), "");
+    store(fromBinary, kFormTop, "1770");
+    EXPECT_EQ(fetch(*std::make_unique<IniSettingsStore>(binary), kFormTop), "1770");
+
+    // A folder where the file should be cannot be read; storing must not replace it.
+    const fs::path folder = dir / "folder.ini";
+    fs::create_directory(folder);
+    writeBytes(folder / "inside", "kept");
+    IniSettingsStore fromFolder(folder);
+    EXPECT_EQ(fetch(fromFolder, kFormTop), "");
+    EXPECT_THROW(store(fromFolder, kFormTop, "1770"), std::runtime_error);
+    EXPECT_EQ(readBytes(folder / "inside"), "kept");
+}
+
+TEST(SettingsStoreTest, OtherStoresSeeWritesAndNoWriteIsLost) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    IniSettingsStore writer(file);
+    IniSettingsStore reader(file);
+    EXPECT_EQ(fetch(reader, kFormTop), "");
+
+    // Values of equal length, written in quick succession, must each be seen.
+    for (const char* value : {"1770", "1771", "1772", "1773"}) {
+        store(writer, kFormTop, value);
+        EXPECT_EQ(fetch(reader, kFormTop), value);
+    }
+
+    // Each store starts from the file, not from what it saw earlier.
+    store(reader, kFormLeft, "200");
+    EXPECT_EQ(fetch(writer, kFormLeft), "200");
+    store(writer, {"Penwick", "QuidxOptions", "NoSplash"}, "True");
+    store(reader, kFormTop, "1");
+
+    IniSettingsStore later(file);
+    EXPECT_EQ(fetch(later, kFormTop), "1");
+    EXPECT_EQ(fetch(later, kFormLeft), "200");
+    EXPECT_EQ(fetch(later, {"Penwick", "quidxOptions", "NoSplash"}), "True");
+}
+
+TEST(SettingsStoreTest, DefaultPathFollowsXdgConfigHomeThenHome) {
+    struct Case {
+        std::optional<std::string> configHome;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/srv/config", "/srv/config/quiddex/settings.ini"},
+        {std::nullopt, "/home/someone/.config/quiddex/settings.ini"},
+        {"", "/home/someone/.config/quiddex/settings.ini"},
+        {"relative/config", "/home/someone/.config/quiddex/settings.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configHome.value_or("(unset)"));
+        EnvGuard env;
+        env.set("HOME", "/home/someone");
+        env.set("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(IniSettingsStore::defaultPath(), fs::path(c.expected));
+    }
+}
+
+TEST(SettingsStoreTest, FolderThatCannotBeCreatedThrowsAndLeavesFilesAlone) {
+    TempDir dir;
+    const fs::path blocker = dir / "blocker";
+    writeBytes(blocker, "not a folder");
+    IniSettingsStore settings(blocker / "quiddex" / "settings.ini");
+
+    try {
+        store(settings, kFormTop, "1770");
+        FAIL() << "storing under a regular file did not throw";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(blocker.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readBytes(blocker), "not a folder");
+    EXPECT_EQ(fetch(settings, kFormTop), "");
+}
+
+TEST(SettingsStoreTest, FailedWriteLeavesTheOldFileWhole) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    IniSettingsStore settings(file);
+    store(settings, kFormTop, "1770");
+    const std::string before = readBytes(file);
+
+    // A value larger than the file-size limit makes the write fail part way, like a full disk.
+    std::optional<std::string> error;
+    {
+        FileSizeLimit limit(4096);
+        try {
+            store(settings, kFormLeft, std::string(20000, 'x'));
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+    }
+    ASSERT_TRUE(error) << "the failed write was not reported";
+    EXPECT_NE(error->find("settings"), std::string::npos) << *error;
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(fetch(settings, kFormTop), "1770");
+    EXPECT_EQ(fetch(settings, kFormLeft), "");
+}
+
+}  // namespace
