@@ -97,6 +97,7 @@ void quidxmain::buildControls() {
     List1->setFont(boxFont);
     List1->setModel(titles_);
     List1->setUniformItemSizes(true);
+    List1->setTextElideMode(Qt::ElideNone);  // titles carry their padding blanks
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
