@@ -135,6 +135,20 @@ void quidxmain::buildControls() {
     PicProgress->setPalette(bar);
     PicProgress->hide();
 
+    txtToolTip = new QLineEdit(Picture3);
+    txtToolTip->setObjectName(QStringLiteral("txtToolTip"));
+    txtToolTip->setReadOnly(true);
+    txtToolTip->setGeometry(twipsRect(0, 10, 855, 285));
+    txtToolTip->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    CloseTips = new QTimer(this);
+    CloseTips->setObjectName(QStringLiteral("CloseTips"));
+    CloseTips->setInterval(1);
+
     Displayer = new QTimer(this);
     Displayer->setObjectName(QStringLiteral("Displayer"));
     Displayer->setInterval(1000);
@@ -146,14 +160,88 @@ void quidxmain::buildControls() {
                    Qt::WindowCloseButtonHint);
 }
 
+QAction* quidxmain::addItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    items_.insert(QLatin1String(name), item);
+    return item;
+}
+
+QMenu* quidxmain::addMenu(QMenu* parent, const char* name, const QString& caption) {
+    QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    menus_.insert(QLatin1String(name), menu);
+    items_.insert(QLatin1String(name), menu->menuAction());
+    return menu;
+}
+
 void quidxmain::buildMenus() {
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    options->setObjectName(QStringLiteral("mnuOptions"));
-    mnuSplashScreen = options->addAction(QStringLiteral("No &Splash Screen"));
-    mnuSplashScreen->setObjectName(QStringLiteral("mnuSplashScreen"));
+    mnuFile = addMenu(nullptr, "mnuFile", QStringLiteral("&File"));
+    addItem(mnuFile, "mnuNewFile", QStringLiteral("&New"));
+    addItem(mnuFile, "mnuOpenFile", QStringLiteral("&Open"));
+    addItem(mnuFile, "mnuClose", QStringLiteral("&Close"));
+    addItem(mnuFile, "mnuSaveAs", QStringLiteral("&Save As"));
+    addItem(mnuFile, "mnuDeleteFile", QStringLiteral("&Delete"));
+    mnuFile->addSeparator();
+    addItem(mnuFile, "mnuImport", QStringLiteral("&Import *.crd"));
+    addItem(mnuFile, "mnuExport", QStringLiteral("&Export *.txt"));
+    mnuFile->addSeparator();
+    QMenu* print = addMenu(mnuFile, "mnuPrint", QStringLiteral("&Print"));
+    mnuPrint = print->menuAction();
+    addItem(print, "mnuPrintAll", QStringLiteral("All Cards"));
+    mnuPrintCurrentCard = addItem(print, "mnuPrintCurrentCard", QStringLiteral("Current Card"));
+    mnuSeperater9 = mnuFile->addSeparator();
+    mnuSeperater9->setObjectName(QStringLiteral("mnuSeperater9"));
+    mnuPrevFile1 = addItem(mnuFile, "mnuPrevFile1", QStringLiteral("PrevFile1"));
+    mnuPrevFile2 = addItem(mnuFile, "mnuPrevFile2", QStringLiteral("PrevFile2"));
+    mnuPrevFile3 = addItem(mnuFile, "mnuPrevFile3", QStringLiteral("PrevFile3"));
+    mnuFile->addSeparator();
+    addItem(mnuFile, "mnuExit", QStringLiteral("E&xit"));
+
+    QMenu* edit = addMenu(nullptr, "mnuEdit", QStringLiteral("&Edit"));
+    addItem(edit, "mnuCut", QStringLiteral("Cu&t"));
+    addItem(edit, "mnuCopy", QStringLiteral("&Copy"));
+    addItem(edit, "mnuPaste", QStringLiteral("&Paste"));
+    edit->addSeparator();
+    addItem(edit, "mnuAddCard", QStringLiteral("&Add Card"));
+    addItem(edit, "mnuSaveCard", QStringLiteral("&Save Card"));
+    addItem(edit, "mnuDeleteCard", QStringLiteral("&Delete Card"));
+    addItem(edit, "mnuEditTitle", QStringLiteral("&Edit Title"));
+
+    QMenu* view = addMenu(nullptr, "mnuView", QStringLiteral("&View"));
+    addItem(view, "mnuViewDefaultFile", QStringLiteral("&Default File"));
+    addItem(view, "mnuTechNotes", QStringLiteral("&Technical Notes"));
+
+    QMenu* options = addMenu(nullptr, "mnuOptions", QStringLiteral("&Options"));
+    addItem(options, "mnuComPort", QStringLiteral("&Com Port"));
+    addItem(options, "mnuPhoneDialer", QStringLiteral("&Phone Dialer"));
+    addItem(options, "mnuDefaultFile", QStringLiteral("Set &Default File"));
+    addItem(options, "mnuPassword", QStringLiteral("Set Pass&word"));
+    addItem(options, "mnuFormColor", QStringLiteral("Set C&olors"));
+    mnuSplashScreen = addItem(options, "mnuSplashScreen", QStringLiteral("No &Splash Screen"));
     mnuSplashScreen->setCheckable(true);
+    options->addSeparator();
+    QMenu* fonts = addMenu(options, "mnuFonts", QStringLiteral("Set &Fonts"));
+    addItem(fonts, "mnuFontComments", QStringLiteral("Comments"));
+    addItem(fonts, "mnuFontsList", QStringLiteral("List"));
+    addItem(fonts, "mnuFontsTitle", QStringLiteral("Title"));
+
+    // Search is a command on the menu bar itself.
+    QAction* search = menuBar()->addAction(QStringLiteral("&Search"));
+    search->setObjectName(QStringLiteral("mnuSearch"));
+    items_.insert(QStringLiteral("mnuSearch"), search);
+
+    QMenu* help = addMenu(nullptr, "mnuHelp", QStringLiteral("&Help"));
+    addItem(help, "mnuHelpContents", QStringLiteral("&Contents"));
+    help->addSeparator();
+    addItem(help, "mnuAbout", QStringLiteral("&About Quiddex"));
+
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
+
+QAction* quidxmain::item(const QString& name) const { return items_.value(name); }
+
+QMenu* quidxmain::menu(const QString& name) const { return menus_.value(name); }
 
 void quidxmain::initialise() {
     s_.ProgramDir = QDir::currentPath();
@@ -358,6 +446,8 @@ void quidxmain::SetHScroll() {
     int rowHeight = List1->fontMetrics().height() + 2;
     titles_->setItemSize(QSize(width, rowHeight));
 }
+
+void quidxmain::hideToolTip() { txtToolTip->hide(); }
 
 int quidxmain::horizontalExtent() const { return titles_->itemSize().width(); }
 

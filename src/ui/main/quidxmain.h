@@ -2,6 +2,7 @@
 // The main window: the title list of the open card file beside the shown card, a status line,
 // and the operations that read and rewrite the card file for it.
 
+#include <QHash>
 #include <QMainWindow>
 
 namespace quiddex {
@@ -52,6 +53,9 @@ public:
     // Puts the card count back into an empty status label.
     void Displayer_Timer();
 
+    // Hides the hover-tip box; every dialog does this when it loads.
+    void hideToolTip();
+
     // Selects a row of the title list the way the program does, which shows that card.
     void selectListRow(int row);
     // How far the title list scrolls sideways, in pixels.
@@ -71,7 +75,21 @@ public:
     QFrame* PicFrame = nullptr;
     QFrame* PicProgress = nullptr;
     QTimer* Displayer = nullptr;
+    QLineEdit* txtToolTip = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* CloseTips = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuPrintCurrentCard = nullptr;
+    QAction* mnuSeperater9 = nullptr;
+    QAction* mnuPrevFile1 = nullptr;
+    QAction* mnuPrevFile2 = nullptr;
+    QAction* mnuPrevFile3 = nullptr;
     QAction* mnuSplashScreen = nullptr;
+
+    // Any menu item or menu by its name ("mnuAddCard", "mnuFile", ...).
+    QAction* item(const QString& name) const;
+    QMenu* menu(const QString& name) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +97,8 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+    QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
     void showRecordInBoxes(const CardRecord& card);
     QString viewingText(int count) const;
     void setProgress(int done, int total);
@@ -88,6 +108,8 @@ private:
     App& app_;
     SharedState& s_;
     TitleListModel* titles_ = nullptr;
+    QHash<QString, QAction*> items_;
+    QHash<QString, QMenu*> menus_;
     bool clickAlreadyHandled_ = false;
     bool selectingByProgram_ = false;
     int progressWidth_ = -1;
