@@ -2,13 +2,21 @@
 
 #include "app/App.h"
 #include "cardstore/CardFile.h"
+#include "ui/main/Tips.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
 #include "ui/common/Yield.h"
 #include "ui/main/TitleListModel.h"
 
+#include "ui/common/PictureButton.h"
+#include "ui/main/ToolbarButtons.h"
+
 #include <QAction>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -23,7 +31,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include <cmath>
+#include <optional>
 
 namespace quiddex {
 namespace {
@@ -42,112 +50,197 @@ QFrame* makeFrame(QWidget* parent, const char* name, QRect geometry) {
     return frame;
 }
 
-// Halves go to the even neighbour, as every rounding in the program does.
-long roundHalfEven(double x) { return std::lrint(x); }
+QFont designFont(const QString& family, double points, bool italic = false) {
+    QFont f;
+    // The design's faces, with a face every Linux desktop has behind them.
+    f.setFamilies({family, QStringLiteral("DejaVu Sans")});
+    f.setPointSizeF(points);
+    f.setItalic(italic);
+    return f;
+}
+
+void setColours(QWidget* w, QPalette::ColorRole role, const QColor& colour,
+                std::optional<QColor> text = std::nullopt) {
+    QPalette pal = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, role, colour);
+        if (text) pal.setColor(group, role == QPalette::Window ? QPalette::WindowText : QPalette::Text, *text);
+    }
+    w->setPalette(pal);
+}
+
+QCursor cursorFrom(const QString& picture, QPoint hotSpot) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QSvgRenderer(picture).render(&painter, QRectF(0, 0, 32, 32));
+    painter.end();
+    return QCursor(pixmap, hotSpot.x(), hotSpot.y());
+}
+
+QLineEdit* makeTipBox(QWidget* parent, const char* name, QRect geometry) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    setColours(box, QPalette::Base, QColor(255, 255, 192), QColor(Qt::black));
+    box->hide();
+    return box;
+}
 
 }  // namespace
 
 quidxmain::quidxmain(App& app) : app_(app), s_(app.state()) {
+    loadPictureResources();
     setObjectName(QStringLiteral("quidxmain"));
     setWindowTitle(QStringLiteral("Quiddex"));
     // The window's own font; the list's sideways extent is measured in it.
-    QFont own(QStringLiteral("Arial"));
-    own.setPointSizeF(8.25);
-    own.setItalic(true);
-    setFont(own);
+    setFont(designFont(QStringLiteral("Arial"), 8.25, true));
+    fingerCursor_ = cursorFrom(QStringLiteral(":/cursors/finger.svg"), {10, 1});
+    noHandCursor_ = cursorFrom(QStringLiteral(":/cursors/nohand.svg"), {16, 16});
     buildControls();
+    buildToolbar();
     buildMenus();
+    connectCommands();
 }
 
 quidxmain::~quidxmain() = default;
 
 void quidxmain::buildControls() {
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twips(7125), twips(4170));
-    setCentralWidget(client);
-    client->setAutoFillBackground(true);
-    QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, QColor(128, 128, 128));
-    client->setPalette(pal);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(twips(7125), twips(4170));
+    client_->setMouseTracking(true);
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+    setColours(client_, QPalette::Window, QColor(128, 128, 128));
+    client_->setAutoFillBackground(true);
+    auto* background = new QLabel(client_);
+    background->setObjectName(QStringLiteral("background"));
+    background->setGeometry(client_->rect());
+    background->setPixmap(QIcon(QStringLiteral(":/frame/background.svg")).pixmap(client_->size()));
+    background->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Picture3 = makeFrame(client, "Picture3", twipsRect(60, 60, 7095, 375));
-    Picture3->setAutoFillBackground(true);
+    Picture3 = makeFrame(client_, "Picture3", twipsRect(60, 60, 7095, 375));
+    Picture3->setMouseTracking(true);
+    Picture3->installEventFilter(this);
 
-    txtName = new QLineEdit(client);
+    const QFont boxFont = designFont(QStringLiteral("MS Sans Serif"), 8.25);
+
+    txtName = new QLineEdit(client_);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setGeometry(twipsRect(300, 600, 4695, 315));
+    txtName->setFont(designFont(QStringLiteral("System"), 9.75));
+    txtName->setMouseTracking(true);
     txtName->installEventFilter(this);
 
-    QFont boxFont(QStringLiteral("MS Sans Serif"));
-    boxFont.setPointSizeF(8.25);
-    boxFont.setItalic(false);
-
-    txtComments = new QPlainTextEdit(client);
+    txtComments = new QPlainTextEdit(client_);
     txtComments->setObjectName(QStringLiteral("txtComments"));
     txtComments->setGeometry(twipsRect(300, 1020, 4695, 2595));
     txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtComments->setFont(boxFont);
+    setColours(txtComments, QPalette::Base, Qt::white, QColor(64, 64, 64));
     txtComments->installEventFilter(this);
+    txtComments->viewport()->setMouseTracking(true);
+    txtComments->viewport()->installEventFilter(this);
 
     titles_ = new TitleListModel(this);
-    List1 = new QListView(client);
+    List1 = new QListView(client_);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(5100, 600, 1755, 2985));
     List1->setFont(boxFont);
+    setColours(List1, QPalette::Base, Qt::white, QColor(0, 0, 128));
     List1->setModel(titles_);
     List1->setUniformItemSizes(true);
     List1->setTextElideMode(Qt::ElideNone);  // titles carry their padding blanks
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    List1->installEventFilter(this);
+    List1->viewport()->setMouseTracking(true);
+    List1->viewport()->installEventFilter(this);
     connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { onListCurrentChanged(current.row()); });
     connect(List1, &QListView::clicked, this,
             [this](const QModelIndex& index) { onListClicked(index.row()); });
 
-    QFont statusFont(QStringLiteral("Arial"));
-    statusFont.setPointSizeF(8.25);
-    statusFont.setItalic(false);
+    setTabOrder(txtName, txtComments);
+    setTabOrder(txtComments, List1);
 
-    PicFileName = makeFrame(client, "PicFileName", twipsRect(60, 3900, 4935, 255));
-    PicFileName->setAutoFillBackground(true);
+    txtFullTitle = makeTipBox(client_, "txtFullTitle", twipsRect(1560, 480, 4515, 285));
+    txtFullTitle->setAlignment(Qt::AlignCenter);
+
+    Image7 = makeLabel(client_, "Image7", twipsRect(300, 660, 30, 210));
+    Image7->setPixmap(QIcon(QStringLiteral(":/frame/marker.svg")).pixmap(Image7->size()));
+    Image7->setMouseTracking(true);
+    Image7->installEventFilter(this);
+
+    // The two hint spots: a small question mark beside the list and the contents box.
+    lblListTip = makeLabel(client_, "lblListTip", twipsRect(4980, 660, 135, 195));
+    lblContentsTip = makeLabel(client_, "lblContentsTip", twipsRect(120, 1080, 195, 195));
+    for (QLabel* spot : {lblListTip, lblContentsTip}) {
+        spot->setText(QStringLiteral("?"));
+        spot->setAlignment(Qt::AlignCenter);
+        spot->setFont(designFont(QStringLiteral("Arial"), 7));
+        setColours(spot, QPalette::Window, QColor(128, 128, 128), QColor(255, 255, 192));
+        spot->setCursor(Qt::PointingHandCursor);
+        spot->setMouseTracking(true);
+        spot->installEventFilter(this);
+    }
+
+    const QFont statusFont = designFont(QStringLiteral("Arial"), 8.25);
+    PicFileName = makeFrame(client_, "PicFileName", twipsRect(60, 3900, 4935, 255));
+    PicFileName->setFrameShape(QFrame::Panel);
+    PicFileName->setFrameShadow(QFrame::Sunken);
     lblFileName = makeLabel(PicFileName, "lblFileName", twipsRect(60, 0, 4815, 210));
     lblFileName->setAlignment(Qt::AlignCenter);
     lblFileName->setFont(statusFont);
+    setColours(lblFileName, QPalette::Window, QColor(128, 128, 128), QColor(Qt::black));
 
-    Picture2 = makeFrame(client, "Picture2", twipsRect(5040, 3900, 2055, 255));
-    Picture2->setAutoFillBackground(true);
+    Picture2 = makeFrame(client_, "Picture2", twipsRect(5040, 3900, 2055, 255));
+    Picture2->setFrameShape(QFrame::Panel);
+    Picture2->setFrameShadow(QFrame::Sunken);
     lblViewing = makeLabel(Picture2, "lblViewing", twipsRect(60, 0, 1815, 210));
     lblViewing->setAlignment(Qt::AlignCenter);
     lblViewing->setFont(statusFont);
+    setColours(lblViewing, QPalette::Window, QColor(128, 128, 128), QColor(Qt::black));
 
     lblLoading = makeLabel(Picture3, "lblLoading", twipsRect(5040, 60, 800, 255));
     lblLoading->setText(QStringLiteral("Refreshing"));
+    lblLoading->setFont(statusFont);
     lblLoading->hide();
     PicFrame = makeFrame(Picture3, "PicFrame", twipsRect(5880, 60, 1095, 195));
     PicFrame->setFrameShape(QFrame::Box);
     PicFrame->hide();
     PicProgress = makeFrame(PicFrame, "PicProgress", twipsRect(0, 0, 1035, 135));
     PicProgress->setAutoFillBackground(true);
-    QPalette bar = PicProgress->palette();
-    bar.setColor(QPalette::Window, QColor(0, 0, 128));
-    PicProgress->setPalette(bar);
+    setColours(PicProgress, QPalette::Window, QColor(0, 0, 128));
     PicProgress->hide();
 
-    txtToolTip = new QLineEdit(Picture3);
-    txtToolTip->setObjectName(QStringLiteral("txtToolTip"));
-    txtToolTip->setReadOnly(true);
-    txtToolTip->setGeometry(twipsRect(0, 10, 855, 285));
-    txtToolTip->hide();
+    txtWarning = new QLineEdit(Picture3);
+    txtWarning->setObjectName(QStringLiteral("txtWarning"));
+    txtWarning->setGeometry(twipsRect(4920, 0, 1710, 330));
+    txtWarning->setReadOnly(true);
+    txtWarning->setFocusPolicy(Qt::NoFocus);
+    txtWarning->setAlignment(Qt::AlignCenter);
+    txtWarning->setFont(designFont(QStringLiteral("Times New Roman"), 9.75));
+    setColours(txtWarning, QPalette::Base, Qt::white, QColor(128, 64, 0));
+    txtWarning->hide();
+
+    txtToolTip = makeTipBox(Picture3, "txtToolTip", twipsRect(0, 10, 855, 285));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &quidxmain::Timer1_Timer);
 
     CloseTips = new QTimer(this);
     CloseTips->setObjectName(QStringLiteral("CloseTips"));
     CloseTips->setInterval(1);
+    connect(CloseTips, &QTimer::timeout, this, &quidxmain::CloseTips_Timer);
+    startCloseTips();
 
     Displayer = new QTimer(this);
     Displayer->setObjectName(QStringLiteral("Displayer"));
@@ -158,6 +251,29 @@ void quidxmain::buildControls() {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+}
+
+void quidxmain::buildToolbar() {
+    for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
+        const ToolbarButton& b = kToolbarButtons[i];
+        const QString name = QLatin1String(b.name);
+        auto* button = new PictureButton(name, QStringLiteral(":/toolbar/") + name + QStringLiteral(".svg"),
+                                         Picture3);
+        int height = name == QLatin1String("picCloseFile") ? kCloseButtonHeight : kButtonHeight;
+        button->setGeometry(twipsRect(b.left, 0, kButtonWidth, height));
+        button->setCursor(fingerCursor_);
+        const int index = static_cast<int>(i);
+        connect(button, &PictureButton::clicked, this, [this, index] { runButton(index); });
+        connect(button, &PictureButton::mouseMoved, this, [this, button] { onMouseMoveOver(button); });
+        if (name != QLatin1String("picPrint")) {
+            connect(button, &PictureButton::focusLost, this, [this] {
+                txtToolTip->hide();
+                Timer1->stop();
+            });
+        }
+        buttons_.append(button);
+    }
+    txtToolTip->raise();
 }
 
 QAction* quidxmain::addItem(QMenu* menu, const char* name, const QString& caption) {
@@ -239,6 +355,33 @@ void quidxmain::buildMenus() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void quidxmain::connectCommands() {
+    auto on = [this](const char* name, auto handler) {
+        connect(item(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("mnuAddCard", [this] { AddCard(); });
+    on("mnuSaveCard", [this] { SaveCard(SaveForm::Menu); });
+    on("mnuDeleteCard", [this] { DeleteCard(); });
+    on("mnuEditTitle", [this] { EditTitle(); });
+    // Opening a menu of the menu bar hides a tip left on screen.
+    for (QMenu* m : menus_) connect(m, &QMenu::aboutToShow, this, [this] { startCloseTips(); });
+    connect(menu(QStringLiteral("mnuOptions")), &QMenu::aboutToShow, this, [this] {
+        s_.SettingKey = QStringLiteral("NoSplash");
+        s_.SettingValue = app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey);
+        mnuSplashScreen->setChecked(s_.SettingValue.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
+    });
+}
+
+void quidxmain::runButton(int buttonIndex) {
+    const QString name = QLatin1String(kToolbarButtons[static_cast<std::size_t>(buttonIndex)].name);
+    if (name == QLatin1String("picAddCard")) AddCard();
+    else if (name == QLatin1String("picDeleteCard")) DeleteCard();
+    else if (name == QLatin1String("picCancel")) CancelEdit(CancelForm::Toolbar);
+    else if (name == QLatin1String("picSave")) SaveCard(SaveForm::Toolbar);
+    else if (name == QLatin1String("picEditTitle")) EditTitle();
+    else if (auto command = buttonCommands.find(name); command != buttonCommands.end()) command->second();
+}
+
 QAction* quidxmain::item(const QString& name) const { return items_.value(name); }
 
 QMenu* quidxmain::menu(const QString& name) const { return menus_.value(name); }
@@ -273,245 +416,41 @@ void quidxmain::load() {
     }
 }
 
-void quidxmain::RefreshList() {
-    try {
-        titles_->clear();
-        std::filesystem::path file = toPath(s_.CurrentFile);
-        openCardFile(file);
-        if (isLegacyFile(file)) {
-            convertLegacyFile(file, [this](const std::filesystem::path& backup) {
-                app_.prompter().inform(kProgramTitle,
-                                       s_.CurrentFile + QStringLiteral("\r in version 1.02 has been saved as\r") +
-                                           QFile::decodeName(backup.c_str()));
-            });
-        }
-
-        lblLoading->show();
-        PicFrame->show();
-        PicProgress->show();
-        progressWidth_ = -1;
-        yieldToEventsNow();
-
-        RecordReader reader(file);
-        int count = reader.count();
-        std::vector<QString> titles;
-        titles.reserve(static_cast<std::size_t>(count));
-        for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-            for (const CardRecord& r : block) titles.push_back(fromFileBytes(r.title()));
-            setProgress(static_cast<int>(titles.size()), count);
-            yieldToEvents();
-        }
-        titles_->setTitles(std::move(titles));
-
-        lblLoading->hide();
-        PicFrame->hide();
-        PicProgress->hide();
-        yieldToEventsNow();
-
-        lblViewing->setText(txtName->text().isEmpty() ? signedNumber(count) + QStringLiteral(" Cards")
-                                                      : viewingText(count));
-        SetHScroll();
-    } catch (const std::exception&) {
-        lblLoading->hide();
-        PicFrame->hide();
-        PicProgress->hide();
-        ErrorMessage(0);
-    }
-}
-
-void quidxmain::setProgress(int done, int total) {
-    int width = total > 0 ? static_cast<int>(roundHalfEven(static_cast<double>(done) / total *
-                                                           PicFrame->width()))
-                          : 0;
-    if (width == progressWidth_) return;  // repaint only when the bar actually grows
-    progressWidth_ = width;
-    PicProgress->resize(width, PicProgress->height());
-}
-
-QString quidxmain::viewingText(int count) const {
-    return QStringLiteral("Viewing ") + signedNumber(s_.CurrentCard) + QStringLiteral(" of ") +
-           signedNumber(count);
-}
-
-void quidxmain::showRecordInBoxes(const CardRecord& card) {
-    txtName->setText(fromFileBytes(card.title()));
-    txtComments->setPlainText(contentsForDisplay(card.contents()));
-}
-
-void quidxmain::OpenCurrentRecord() {
-    try {
-        std::filesystem::path file = toPath(s_.CurrentFile);
-        openCardFile(file);
-        int count = CountCards(file);
-        if (count == 0) {
-            txtName->clear();
-            txtComments->clear();
-            app_.prompter().message(kApplicationTitle, QStringLiteral("There are no records in this file"),
-                                    PromptIcon::None, PromptButtons::Ok);
-            return;
-        }
-        showRecordInBoxes(readRecord(file, s_.CurrentCard));
-        lblViewing->setText(viewingText(count));
-        const QString shown = txtName->text();
-        for (int row = 0; row < titles_->count(); ++row) {
-            if (titles_->title(row).compare(shown, Qt::CaseInsensitive) == 0) {
-                selectListRow(row);
-                break;
-            }
-        }
-    } catch (const std::exception&) {
-        app_.prompter().inform(kProgramTitle, QStringLiteral("File Error"), PromptIcon::Exclamation);
-    }
-}
-
-void quidxmain::OpenEntryJustSaved() { OpenCurrentRecord(); }
-
-void quidxmain::UpdateCurrentRecord() {
-    if (s_.AddingCard) return;
-    // Writing back never reports anything: a failure leaves the file as it was.
-    try {
-        CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
-        std::filesystem::path file = toPath(s_.CurrentFile);
-        int count = CountCards(file);
-        if (count != 0 && s_.CurrentCard >= 1 && s_.CurrentCard <= count)
-            writeRecord(file, s_.CurrentCard, record);
-    } catch (const std::exception&) {
-    }
-}
-
-void quidxmain::SaveTheRecord() {
-    try {
-        CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
-        std::filesystem::path file = toPath(s_.CurrentFile);
-        int count = CountCards(file);
-        int placed = insertRecord(file, record, [](int, int) { yieldToEvents(); });
-        if (placed <= count) {
-            // The file was rewritten with the card inside it: the new number is known before
-            // the list is refilled.
-            s_.CurrentCard = placed;
-            RefreshList();
-        } else {
-            RefreshList();
-            s_.CurrentCard = placed;
-        }
-        OpenEntryJustSaved();
-    } catch (const CardFileFullError&) {
-        app_.prompter().inform(
-            kProgramTitle,
-            QStringLiteral("This card file already holds 32767 cards, the most a card file can hold.\r"
-                           "The card was not saved."),
-            PromptIcon::Exclamation);
-    } catch (const std::exception&) {
-        ErrorMessage(0);
-    }
-}
-
-void quidxmain::RemoveCurrentCard() {
-    std::filesystem::path file = toPath(s_.CurrentFile);
-    int count = CountCards(file);
-    removeRecord(file, s_.CurrentCard, [](int, int) { yieldToEvents(); });
-    if (count == s_.CurrentCard) s_.CurrentCard = count - 1;
-}
-
-void quidxmain::ErrorMessage(qint16 MsgNumber) {
-    if (MsgNumber == 1) {
-        s_.CurrentFile.clear();
-        return;
-    }
-    app_.prompter().inform(kProgramTitle, QStringLiteral("No File Specified"));
-}
-
-void quidxmain::RefreshFileNameBox() {
-    const QString& path = s_.CurrentFile;
-    QString shown = path;
-    if (path.size() > 64) {
-        QString tail = path.mid(path.lastIndexOf(QLatin1Char('/')));
-        if (tail.size() <= 60)
-            shown = path.left(60 - tail.size()) + QStringLiteral("...") + tail;
-        else
-            shown = tail.mid(1);
-    }
-    lblFileName->setText(shown);
-    if (txtName->text().isEmpty()) lblViewing->clear();
-}
-
-void quidxmain::SetHScroll() {
-    QString longest = QStringLiteral("x");
-    for (int row = 0; row < titles_->count(); ++row) {
-        QString bare = trimTrailingBlanks(titles_->title(row).left(64));
-        if (bare.size() > longest.size()) longest = bare;
-    }
-    QString measure = longest + QStringLiteral("xxxxxx");
-    int width = static_cast<int>(roundHalfEven(QFontMetricsF(font()).horizontalAdvance(measure)));
-    int rowHeight = List1->fontMetrics().height() + 2;
-    titles_->setItemSize(QSize(width, rowHeight));
-}
-
-void quidxmain::hideToolTip() { txtToolTip->hide(); }
-
-int quidxmain::horizontalExtent() const { return titles_->itemSize().width(); }
-
-void quidxmain::selectListRow(int row) {
-    selectingByProgram_ = true;
-    List1->setCurrentIndex(titles_->index(row));
-    selectingByProgram_ = false;
-    List1_Click();
-}
-
-void quidxmain::onListCurrentChanged(int) {
-    if (selectingByProgram_) return;
-    // A mouse press that changes the row is followed by a click on the same row; that click
-    // must not read the card a second time.
-    clickAlreadyHandled_ = QApplication::mouseButtons() != Qt::NoButton;
-    List1_Click();
-}
-
-void quidxmain::onListClicked(int) {
-    if (clickAlreadyHandled_) {
-        clickAlreadyHandled_ = false;
-        return;
-    }
-    List1_Click();
-}
-
-void quidxmain::List1_Click() {
-    txtName->setEnabled(false);
-    QFont bold = txtName->font();
-    bold.setBold(true);
-    txtName->setFont(bold);
-    try {
-        std::filesystem::path file = toPath(s_.CurrentFile);
-        int count = CountCards(file);
-        QModelIndex current = List1->currentIndex();
-        s_.CurrentCard = current.isValid() ? current.row() + 1 : 0;
-        if (s_.CurrentCard == 0) return;
-        CardRecord card = readRecord(file, s_.CurrentCard);
-        lblViewing->setText(viewingText(count));
-        showRecordInBoxes(card);
-    } catch (const std::exception&) {
-        // The list stands for a file that can no longer be read; the boxes keep what they show.
-    }
-}
-
-void quidxmain::Displayer_Timer() {
-    if (s_.CurrentFile.isEmpty()) return;
-    try {
-        int count = CountCards(toPath(s_.CurrentFile));
-        if (lblViewing->text().isEmpty()) lblViewing->setText(signedNumber(count) + QStringLiteral(" Cards"));
-    } catch (const std::exception&) {
-        // A file that cannot be measured now is looked at again on the next tick.
-    }
-}
-
 bool quidxmain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtName) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            QFont f = txtName->font();
-            f.setBold(event->type() == QEvent::FocusIn);
-            txtName->setFont(f);
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            onMouseMoveOver(watched);
+            // The hover spots take their moves, so the window beneath does not see them too.
+            if (watched == Image7 || watched == lblListTip || watched == lblContentsTip) return true;
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (watched == txtName) {
+                QFont f = txtName->font();
+                f.setBold(event->type() == QEvent::FocusIn);
+                txtName->setFont(f);
+            } else if (watched == txtComments && event->type() == QEvent::FocusOut) {
+                if (!txtComments->toPlainText().isEmpty()) UpdateCurrentRecord();
+            }
+            break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (watched == txtName && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                SaveCard(SaveForm::Toolbar);
+                return true;
+            }
+            if (watched == txtName && key == Qt::Key_Escape) {
+                CancelEdit(CancelForm::Escape);
+                return true;
+            }
+            if (watched == List1 && key == Qt::Key_Delete) {
+                DeleteListedCard();
+                return true;
+            }
+            break;
         }
-    } else if (watched == txtComments && event->type() == QEvent::FocusOut) {
-        if (!txtComments->toPlainText().isEmpty()) UpdateCurrentRecord();
+        default:
+            break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

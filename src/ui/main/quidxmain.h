@@ -2,7 +2,12 @@
 // The main window: the title list of the open card file beside the shown card, a status line,
 // and the operations that read and rewrite the card file for it.
 
+#include <functional>
+#include <map>
+
+#include <QCursor>
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 
 namespace quiddex {
@@ -11,6 +16,8 @@ class App;
 struct SharedState;
 struct CardRecord;
 class TitleListModel;
+class PictureButton;
+class Tips;
 
 }  // namespace quiddex
 
@@ -53,8 +60,47 @@ public:
     // Puts the card count back into an empty status label.
     void Displayer_Timer();
 
+    // Editing commands. The toolbar and Enter ask before storing a duplicate; the menu does
+    // not. The toolbar's Cancel puts a retitled card back under its old title; Escape under
+    // the title as typed.
+    enum class SaveForm { Toolbar, Menu };
+    enum class CancelForm { Toolbar, Escape };
+    void AddCard();
+    void SaveCard(SaveForm form);
+    void EditTitle();
+    void CancelEdit(CancelForm form);
+    void DeleteCard();
+    // The Delete key in the title list: its own question, naming the listed title.
+    void DeleteListedCard();
+    // While a title is being edited the card is outside the file: commands that would leave
+    // it put it back under its old title first. True when the window was Retitling.
+    bool putBackRetitledCard();
+    bool isAdding() const;
+    // What Add Card offers when no file is open: the New File window.
+    std::function<void()> openNewFileWindow;
+    // Commands of toolbar buttons that other parts of the program provide, by button name.
+    std::map<QString, std::function<void()>> buttonCommands;
+    bool isRetitling() const;
+
+    // Toolbar tips and hover spots.
+    void prepareTip(int buttonIndex);
+    void ShowTip();
+    void Timer1_Timer();
+    void CloseTips_Timer();
+    void startCloseTips();
+    void stopCloseTips();
+    bool closeTipsRunning() const { return closeTipsArmed_; }
+    void showListTip();
+    void showContentsTip();
+    void showFullTitle();
+    int PendingTip = 0;
     // Hides the hover-tip box; every dialog does this when it loads.
     void hideToolTip();
+    // The toolbar button of that name ("picSave", ...).
+    PictureButton* button(const QString& name) const;
+    // Whether a button's cursor says its command can run now.
+    bool showsAvailableCursor(const QString& buttonName) const;
+    QWidget* tipsWindow() const;
 
     // Selects a row of the title list the way the program does, which shows that card.
     void selectListRow(int row);
@@ -78,6 +124,11 @@ public:
     QLineEdit* txtToolTip = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* CloseTips = nullptr;
+    QLineEdit* txtWarning = nullptr;
+    QLineEdit* txtFullTitle = nullptr;
+    QLabel* Image7 = nullptr;
+    QLabel* lblListTip = nullptr;
+    QLabel* lblContentsTip = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuPrint = nullptr;
     QAction* mnuPrintCurrentCard = nullptr;
@@ -104,6 +155,17 @@ private:
     void setProgress(int done, int total);
     void onListCurrentChanged(int row);
     void onListClicked(int row);
+    void removeShownCard();
+    void showWarning(const QString& text, int widthTwips);
+    void buildToolbar();
+    void connectCommands();
+    void runButton(int buttonIndex);
+    void placeTip(int buttonIndex);
+    void chooseCursor(int buttonIndex);
+    void onMouseMoveOver(QObject* watched);
+    void closeTipsWindow();
+    void showTipsWindow(const QString& text);
+    void leaveRetitlingThenSelect(int row);
 
     App& app_;
     SharedState& s_;
@@ -113,6 +175,12 @@ private:
     bool clickAlreadyHandled_ = false;
     bool selectingByProgram_ = false;
     int progressWidth_ = -1;
+    bool closeTipsArmed_ = false;
+    QWidget* client_ = nullptr;
+    QList<PictureButton*> buttons_;
+    Tips* tips_ = nullptr;
+    QCursor fingerCursor_;
+    QCursor noHandCursor_;
 };
 
 }  // namespace quiddex

@@ -1,0 +1,273 @@
+// The card file operations of the main window: listing the titles, showing, writing back,
+// inserting and removing cards, and the status line that goes with them.
+
+#include "app/App.h"
+#include "cardstore/CardFile.h"
+#include "ui/common/Prompter.h"
+#include "ui/common/TextBridge.h"
+#include "ui/common/Yield.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/quidxmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+
+#include <cmath>
+
+namespace quiddex {
+namespace {
+
+// Halves go to the even neighbour, as every rounding in the program does.
+long roundHalfEven(double x) { return std::lrint(x); }
+
+}  // namespace
+
+void quidxmain::RefreshList() {
+    try {
+        titles_->clear();
+        std::filesystem::path file = toPath(s_.CurrentFile);
+        openCardFile(file);
+        if (isLegacyFile(file)) {
+            convertLegacyFile(file, [this](const std::filesystem::path& backup) {
+                app_.prompter().inform(kProgramTitle,
+                                       s_.CurrentFile + QStringLiteral("\r in version 1.02 has been saved as\r") +
+                                           QFile::decodeName(backup.c_str()));
+            });
+        }
+
+        lblLoading->show();
+        PicFrame->show();
+        PicProgress->show();
+        progressWidth_ = -1;
+        yieldToEventsNow();
+
+        RecordReader reader(file);
+        int count = reader.count();
+        std::vector<QString> titles;
+        titles.reserve(static_cast<std::size_t>(count));
+        for (auto block = reader.next(); !block.empty(); block = reader.next()) {
+            for (const CardRecord& r : block) titles.push_back(fromFileBytes(r.title()));
+            setProgress(static_cast<int>(titles.size()), count);
+            yieldToEvents();
+        }
+        titles_->setTitles(std::move(titles));
+
+        lblLoading->hide();
+        PicFrame->hide();
+        PicProgress->hide();
+        yieldToEventsNow();
+
+        lblViewing->setText(txtName->text().isEmpty() ? signedNumber(count) + QStringLiteral(" Cards")
+                                                      : viewingText(count));
+        SetHScroll();
+    } catch (const std::exception&) {
+        lblLoading->hide();
+        PicFrame->hide();
+        PicProgress->hide();
+        ErrorMessage(0);
+    }
+}
+
+void quidxmain::setProgress(int done, int total) {
+    int width = total > 0 ? static_cast<int>(roundHalfEven(static_cast<double>(done) / total *
+                                                           PicFrame->width()))
+                          : 0;
+    if (width == progressWidth_) return;  // repaint only when the bar actually grows
+    progressWidth_ = width;
+    PicProgress->resize(width, PicProgress->height());
+}
+
+QString quidxmain::viewingText(int count) const {
+    return QStringLiteral("Viewing ") + signedNumber(s_.CurrentCard) + QStringLiteral(" of ") +
+           signedNumber(count);
+}
+
+void quidxmain::showRecordInBoxes(const CardRecord& card) {
+    txtName->setText(fromFileBytes(card.title()));
+    txtComments->setPlainText(contentsForDisplay(card.contents()));
+}
+
+void quidxmain::OpenCurrentRecord() {
+    try {
+        std::filesystem::path file = toPath(s_.CurrentFile);
+        openCardFile(file);
+        int count = CountCards(file);
+        if (count == 0) {
+            txtName->clear();
+            txtComments->clear();
+            app_.prompter().message(kApplicationTitle, QStringLiteral("There are no records in this file"),
+                                    PromptIcon::None, PromptButtons::Ok);
+            return;
+        }
+        showRecordInBoxes(readRecord(file, s_.CurrentCard));
+        lblViewing->setText(viewingText(count));
+        const QString shown = txtName->text();
+        for (int row = 0; row < titles_->count(); ++row) {
+            if (titles_->title(row).compare(shown, Qt::CaseInsensitive) == 0) {
+                selectListRow(row);
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+        app_.prompter().inform(kProgramTitle, QStringLiteral("File Error"), PromptIcon::Exclamation);
+    }
+}
+
+void quidxmain::OpenEntryJustSaved() { OpenCurrentRecord(); }
+
+void quidxmain::UpdateCurrentRecord() {
+    if (s_.AddingCard) return;
+    // Writing back never reports anything: a failure leaves the file as it was.
+    try {
+        CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
+        std::filesystem::path file = toPath(s_.CurrentFile);
+        int count = CountCards(file);
+        if (count != 0 && s_.CurrentCard >= 1 && s_.CurrentCard <= count)
+            writeRecord(file, s_.CurrentCard, record);
+    } catch (const std::exception&) {
+    }
+}
+
+void quidxmain::SaveTheRecord() {
+    try {
+        CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
+        std::filesystem::path file = toPath(s_.CurrentFile);
+        int count = CountCards(file);
+        int placed = insertRecord(file, record, [](int, int) { yieldToEvents(); });
+        if (placed <= count) {
+            // The file was rewritten with the card inside it: the new number is known before
+            // the list is refilled.
+            s_.CurrentCard = placed;
+            RefreshList();
+        } else {
+            RefreshList();
+            s_.CurrentCard = placed;
+        }
+        OpenEntryJustSaved();
+    } catch (const CardFileFullError&) {
+        app_.prompter().inform(
+            kProgramTitle,
+            QStringLiteral("This card file already holds 32767 cards, the most a card file can hold.\r"
+                           "The card was not saved."),
+            PromptIcon::Exclamation);
+    } catch (const std::exception&) {
+        ErrorMessage(0);
+    }
+}
+
+void quidxmain::RemoveCurrentCard() {
+    std::filesystem::path file = toPath(s_.CurrentFile);
+    int count = CountCards(file);
+    removeRecord(file, s_.CurrentCard, [](int, int) { yieldToEvents(); });
+    if (count == s_.CurrentCard) s_.CurrentCard = count - 1;
+}
+
+void quidxmain::ErrorMessage(qint16 MsgNumber) {
+    if (MsgNumber == 1) {
+        s_.CurrentFile.clear();
+        return;
+    }
+    app_.prompter().inform(kProgramTitle, QStringLiteral("No File Specified"));
+}
+
+void quidxmain::RefreshFileNameBox() {
+    const QString& path = s_.CurrentFile;
+    QString shown = path;
+    if (path.size() > 64) {
+        QString tail = path.mid(path.lastIndexOf(QLatin1Char('/')));
+        if (tail.size() <= 60)
+            shown = path.left(60 - tail.size()) + QStringLiteral("...") + tail;
+        else
+            shown = tail.mid(1);
+    }
+    lblFileName->setText(shown);
+    if (txtName->text().isEmpty()) lblViewing->clear();
+}
+
+void quidxmain::SetHScroll() {
+    QString longest = QStringLiteral("x");
+    for (int row = 0; row < titles_->count(); ++row) {
+        QString bare = trimTrailingBlanks(titles_->title(row).left(64));
+        if (bare.size() > longest.size()) longest = bare;
+    }
+    QString measure = longest + QStringLiteral("xxxxxx");
+    int width = static_cast<int>(roundHalfEven(QFontMetricsF(font()).horizontalAdvance(measure)));
+    int rowHeight = List1->fontMetrics().height() + 2;
+    titles_->setItemSize(QSize(width, rowHeight));
+}
+
+int quidxmain::horizontalExtent() const { return titles_->itemSize().width(); }
+
+void quidxmain::selectListRow(int row) {
+    selectingByProgram_ = true;
+    List1->setCurrentIndex(titles_->index(row));
+    selectingByProgram_ = false;
+    List1_Click();
+}
+
+void quidxmain::onListCurrentChanged(int row) {
+    if (selectingByProgram_) return;
+    // A mouse press that changes the row is followed by a click on the same row; that click
+    // must not read the card a second time.
+    clickAlreadyHandled_ = QApplication::mouseButtons() != Qt::NoButton;
+    if (isRetitling()) {
+        leaveRetitlingThenSelect(row);
+        return;
+    }
+    List1_Click();
+}
+
+void quidxmain::onListClicked(int row) {
+    if (clickAlreadyHandled_) {
+        clickAlreadyHandled_ = false;
+        return;
+    }
+    if (isRetitling()) {
+        leaveRetitlingThenSelect(row);
+        return;
+    }
+    List1_Click();
+}
+
+void quidxmain::leaveRetitlingThenSelect(int row) {
+    // The card being retitled goes back under its old title before another card is shown.
+    putBackRetitledCard();
+    if (row >= 0 && row < titles_->count()) selectListRow(row);
+}
+
+void quidxmain::List1_Click() {
+    txtName->setEnabled(false);
+    QFont bold = txtName->font();
+    bold.setBold(true);
+    txtName->setFont(bold);
+    try {
+        std::filesystem::path file = toPath(s_.CurrentFile);
+        int count = CountCards(file);
+        QModelIndex current = List1->currentIndex();
+        s_.CurrentCard = current.isValid() ? current.row() + 1 : 0;
+        if (s_.CurrentCard == 0) return;
+        CardRecord card = readRecord(file, s_.CurrentCard);
+        lblViewing->setText(viewingText(count));
+        showRecordInBoxes(card);
+    } catch (const std::exception&) {
+        // The list stands for a file that can no longer be read; the boxes keep what they show.
+    }
+}
+
+void quidxmain::Displayer_Timer() {
+    if (s_.CurrentFile.isEmpty()) return;
+    try {
+        int count = CountCards(toPath(s_.CurrentFile));
+        if (lblViewing->text().isEmpty()) lblViewing->setText(signedNumber(count) + QStringLiteral(" Cards"));
+    } catch (const std::exception&) {
+        // A file that cannot be measured now is looked at again on the next tick.
+    }
+}
+
+}  // namespace quiddex

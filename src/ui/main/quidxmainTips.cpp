@@ -1,0 +1,205 @@
+// The toolbar's hover tips, its cursors, the two hint spots and the full-title box.
+
+#include "app/App.h"
+#include "dialer/PhoneNumber.h"
+#include "ui/common/PictureButton.h"
+#include "ui/common/TextBridge.h"
+#include "ui/common/Twips.h"
+#include "ui/common/Yield.h"
+#include "ui/main/Tips.h"
+#include "ui/main/ToolbarButtons.h"
+#include "ui/main/quidxmain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <cmath>
+
+namespace quiddex {
+namespace {
+
+const QString kListHint = QStringLiteral(
+    "If you press a letter key while the card list box has the"
+    " focus, the first card that begins with that letter becomes the"
+    " current card. If no card exists that begins with that letter, no"
+    " action is taken.");
+
+const QString kAddingHint = QStringLiteral(
+    "To save a new card, click the save button on the toolbar."
+    " You can always change the title by clicking the edit title button."
+    " If you don't first select add a new card or edit a title, clicking the"
+    " save button creates a duplicate card.");
+
+const QString kBrowsingHint = QStringLiteral(
+    "When you enter or change information in the contents box, it's"
+    " automatically saved. If you don't first select add a new card or edit a title,"
+    " clicking the save button creates a duplicate card.");
+
+int buttonIndexOfTip(int tipNumber) {
+    for (std::size_t i = 0; i < kToolbarButtons.size(); ++i)
+        if (kToolbarButtons[i].tipNumber == tipNumber) return static_cast<int>(i);
+    return -1;
+}
+
+int buttonIndexNamed(const QString& name) {
+    for (std::size_t i = 0; i < kToolbarButtons.size(); ++i)
+        if (name == QLatin1String(kToolbarButtons[i].name)) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+PictureButton* quidxmain::button(const QString& name) const {
+    int i = buttonIndexNamed(name);
+    return i < 0 ? nullptr : buttons_[i];
+}
+
+QWidget* quidxmain::tipsWindow() const { return tips_; }
+
+void quidxmain::placeTip(int buttonIndex) {
+    const ToolbarButton& b = kToolbarButtons[static_cast<std::size_t>(buttonIndex)];
+    txtToolTip->setGeometry(twips(b.left + kTipOffsetLeft), twips(kTipOffsetTop), twips(b.tipWidth),
+                            txtToolTip->height());
+    txtToolTip->setText(QLatin1String(b.tip));
+}
+
+void quidxmain::prepareTip(int buttonIndex) {
+    placeTip(buttonIndex);
+    PendingTip = kToolbarButtons[static_cast<std::size_t>(buttonIndex)].tipNumber;
+    Timer1->start();  // restarts: a full second at rest before the tip shows
+    stopCloseTips();
+    chooseCursor(buttonIndex);
+}
+
+void quidxmain::chooseCursor(int buttonIndex) {
+    const QString name = QLatin1String(kToolbarButtons[static_cast<std::size_t>(buttonIndex)].name);
+    const bool haveTitle = !txtName->text().isEmpty();
+    bool available;
+    if (name == QLatin1String("picSave") || name == QLatin1String("picDeleteCard")) {
+        available = !s_.CurrentFile.isEmpty() && haveTitle;
+    } else if (name == QLatin1String("picEditTitle")) {
+        available = !s_.EditingTitle && haveTitle;
+    } else if (name == QLatin1String("picCancel")) {
+        available = s_.AddingCard || s_.EditingTitle;
+    } else if (name == QLatin1String("picPrint")) {
+        available = haveTitle && !txtComments->toPlainText().isEmpty();
+    } else if (name == QLatin1String("picModem")) {
+        QString source = txtComments->textCursor().selectedText();
+        if (source.isEmpty()) source = txtComments->toPlainText();
+        s_.PhoneNumber = QString::fromStdString(ExtractPhoneNumber(toFileBytes(source.left(16))));
+        available = isDialable(s_.PhoneNumber.toStdString());
+    } else {
+        return;  // the other buttons keep their own cursor
+    }
+    buttons_[buttonIndex]->setCursor(available ? fingerCursor_ : noHandCursor_);
+}
+
+bool quidxmain::showsAvailableCursor(const QString& buttonName) const {
+    PictureButton* b = button(buttonName);
+    return b && b->cursor().pixmap().toImage() == fingerCursor_.pixmap().toImage();
+}
+
+void quidxmain::ShowTip() {
+    int i = buttonIndexOfTip(PendingTip);
+    if (i < 0) return;
+    placeTip(i);
+    txtToolTip->show();
+    // A tip that comes up while the tips are being closed goes again at once.
+    if (closeTipsArmed_) CloseTips->start();
+}
+
+void quidxmain::Timer1_Timer() { ShowTip(); }
+
+void quidxmain::startCloseTips() {
+    closeTipsArmed_ = true;
+    CloseTips->start();
+}
+
+void quidxmain::stopCloseTips() {
+    closeTipsArmed_ = false;
+    CloseTips->stop();
+}
+
+void quidxmain::CloseTips_Timer() {
+    if (txtToolTip->isVisible()) {
+        txtToolTip->hide();
+        Timer1->stop();
+    }
+    // It stays armed, but need not tick while there is nothing to hide: ShowTip wakes it.
+    CloseTips->stop();
+}
+
+void quidxmain::hideToolTip() { txtToolTip->hide(); }
+
+void quidxmain::closeTipsWindow() {
+    if (tips_) tips_->close();
+}
+
+void quidxmain::showTipsWindow(const QString& text) {
+    if (!tips_) tips_ = new Tips(this);
+    QPoint corner = geometry().topLeft() + QPoint(twips(1900), twips(3000));
+    tips_->showHint(corner, text);
+}
+
+void quidxmain::showListTip() {
+    stopCloseTips();
+    showTipsWindow(kListHint);
+}
+
+void quidxmain::showContentsTip() {
+    stopCloseTips();
+    showTipsWindow(s_.AddingCard ? kAddingHint : kBrowsingHint);
+    placeTip(buttonIndexNamed(QStringLiteral("picSave")));
+    txtToolTip->show();
+    Timer1->stop();
+}
+
+void quidxmain::showFullTitle() {
+    if (txtName->text().isEmpty()) return;
+    QString title = trimTrailingBlanks(txtName->text());
+    const auto a = static_cast<double>(title.size());
+    double width = a <= 10 ? a / 64 * 500 : a <= 50 ? a / 64 * 400 : 325;
+    txtFullTitle->setText(title);
+    txtFullTitle->resize(static_cast<int>(std::lrint(width)), txtFullTitle->height());
+    txtFullTitle->show();
+}
+
+void quidxmain::onMouseMoveOver(QObject* watched) {
+    for (int i = 0; i < buttons_.size(); ++i) {
+        if (watched == buttons_[i]) {
+            prepareTip(i);
+            return;
+        }
+    }
+    if (watched == lblListTip) {
+        showListTip();
+    } else if (watched == lblContentsTip) {
+        showContentsTip();
+    } else if (watched == Image7) {
+        showFullTitle();
+    } else if (watched == Picture3) {
+        txtToolTip->hide();
+        startCloseTips();
+    } else if (watched == client_) {
+        txtToolTip->hide();
+        txtFullTitle->hide();
+        startCloseTips();
+        closeTipsWindow();
+    } else if (watched == List1->viewport() || watched == txtName) {
+        txtToolTip->hide();
+        startCloseTips();
+        closeTipsWindow();
+    } else if (watched == txtComments->viewport()) {
+        txtToolTip->hide();
+        Timer1->stop();
+        startCloseTips();
+        txtFullTitle->hide();
+        closeTipsWindow();
+    }
+}
+
+}  // namespace quiddex
