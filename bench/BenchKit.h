@@ -55,6 +55,24 @@ void restoreFile(const fs::path& pristine, const fs::path& file);
 double secondsOf(const std::function<void()>& run);
 double median(std::vector<double> values);
 
+// Where the memory of each timed run comes from. Page faults are part of what an operation
+// costs, and on some machines they cost more than the I/O, so the regime is chosen, not left
+// to whatever the allocator kept from the run before.
+enum class Heap {
+    // Freed memory goes back to the kernel before every run: each run faults in fresh pages,
+    // as the first listing in a process does.
+    Fresh,
+    // The allocator keeps what it was given (see keepFreedMemory): later runs reuse pages.
+    Reused,
+};
+
+// Makes the allocator keep freed memory, large blocks included, for the rest of the process.
+void keepFreedMemory();
+
+// Median seconds to fault in bytes of fresh memory: the floor under any operation that
+// returns that much new memory.
+double firstTouchSeconds(std::size_t bytes);
+
 struct Pair {
     double baseline;  // median seconds
     double operation;
@@ -64,10 +82,11 @@ struct Pair {
 // Times a baseline and an operation alternately (warm-up first, then kRuns each), so that
 // both see the same machine; prepare runs untimed before every run of either.
 Pair compareMedians(const std::function<void()>& baseline, const std::function<void()>& operation,
-                    const std::function<void()>& prepare = {});
+                    const std::function<void()>& prepare = {}, Heap heap = Heap::Fresh);
 
 // Median seconds of kRuns runs after a warm-up; prepare runs untimed before each.
-double medianSeconds(const std::function<void()>& run, const std::function<void()>& prepare = {});
+double medianSeconds(const std::function<void()>& run, const std::function<void()>& prepare = {},
+                     Heap heap = Heap::Fresh);
 
 std::string millis(double seconds);
 std::string mebibytes(double bytes);

@@ -174,7 +174,8 @@ void writeRecord(const fs::path& file, int n, const CardRecord& record) {
 struct RecordReader::Impl {
     Fd fd;
     fs::path file;
-    std::vector<CardRecord> block;
+    // Left uninitialised: every byte handed out is read from the file or blank-filled first.
+    std::unique_ptr<CardRecord[]> block{new CardRecord[kBlockRecords]};
     int done = 0;
     explicit Impl(const fs::path& f) : fd(openForReading(f)), file(f) {}
 };
@@ -190,24 +191,23 @@ std::span<const CardRecord> RecordReader::next() {
     Impl& d = *impl_;
     std::size_t want = std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count_ - d.done));
     if (want == 0) return {};
-    d.block.resize(want);
     std::size_t bytes = want * kRecordSize;
-    std::size_t got = readAt(d.fd.get(), d.block.data(), bytes,
+    std::size_t got = readAt(d.fd.get(), d.block.get(), bytes,
                              static_cast<std::uint64_t>(d.done) * kRecordSize, d.file);
     if (got < bytes) {
         // The last record is only partly present: the rest reads as blanks.
-        std::memset(reinterpret_cast<char*>(d.block.data()) + got, ' ', bytes - got);
+        std::memset(reinterpret_cast<char*>(d.block.get()) + got, ' ', bytes - got);
     }
     d.done += static_cast<int>(want);
-    return d.block;
+    return {d.block.get(), want};
 }
 
-std::vector<std::string> listTitles(const fs::path& file) {
+TitleList listTitles(const fs::path& file) {
     RecordReader reader(file);
-    std::vector<std::string> titles;
+    TitleList titles;
     titles.reserve(static_cast<std::size_t>(reader.count()));
     for (auto block = reader.next(); !block.empty(); block = reader.next())
-        for (const CardRecord& r : block) titles.emplace_back(r.title());
+        for (const CardRecord& r : block) titles.append(r);
     return titles;
 }
 

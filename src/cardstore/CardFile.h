@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -69,8 +71,54 @@ private:
     int count_ = 0;
 };
 
-// Every Title field in file order, 64 bytes each with their blanks.
-std::vector<std::string> listTitles(const fs::path& file);
+// Titles in file order, 64 bytes each with their blanks, kept in one block so that tens of
+// thousands of them cost one allocation.
+class TitleList {
+public:
+    std::size_t size() const { return bytes_.size() / kTitleWidth; }
+    bool empty() const { return bytes_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(bytes_).substr(i * kTitleWidth, kTitleWidth);
+    }
+    void reserve(std::size_t count) { bytes_.reserve(count * kTitleWidth); }
+    void append(const CardRecord& record) { bytes_.append(record.Title, kTitleWidth); }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const TitleList& list, std::size_t i) : list_(&list), i_(i) {}
+        std::string_view operator*() const { return (*list_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++i_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+        bool operator!=(const const_iterator& other) const { return i_ != other.i_; }
+
+    private:
+        const TitleList* list_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    std::string bytes_;
+};
+
+// Every Title field of a file in file order.
+TitleList listTitles(const fs::path& file);
 
 // Called now and then during a long pass with the records done so far and the total.
 using Progress = std::function<void(int done, int total)>;

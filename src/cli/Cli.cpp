@@ -280,7 +280,7 @@ void runCount(const CommandLine& line, Terminal& term) {
 void runList(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
     openExisting(file, term.err);
-    for (const std::string& title : listTitles(file)) {
+    for (std::string_view title : listTitles(file)) {
         term.out << toTerminal(trimTrailingBlanks(title)) << '\n';
     }
 }

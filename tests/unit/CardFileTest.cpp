@@ -175,7 +175,8 @@ TEST_F(CardFileTest, ListTitlesGivesFullFieldsInFileOrder) {
     writeCardFile(file, {{"Zeta", ""}, {"alpha", ""}, {std::string(70, 'L'), ""}});
     const std::vector<std::string> expected = {
         "Zeta" + std::string(60, ' '), "alpha" + std::string(59, ' '), std::string(64, 'L')};
-    EXPECT_EQ(listTitles(file), expected);
+    const TitleList titles = listTitles(file);
+    EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.end()), expected);
 }
 
 TEST_F(CardFileTest, RecordReaderVisitsEveryRecordInOrderAcrossBlocks) {

@@ -8,7 +8,10 @@
 namespace quiddex {
 
 QString fromFileBytes(std::string_view bytes) {
-    return QString::fromStdU16String(cp1252::toUtf16(bytes));
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char b : bytes) *out++ = QChar(cp1252::toUnicode(static_cast<unsigned char>(b)));
+    return text;
 }
 
 std::string toFileBytes(const QString& text) { return cp1252::fromUtf16(text.toStdU16String()); }

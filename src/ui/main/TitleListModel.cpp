@@ -1,8 +1,10 @@
 #include "ui/main/TitleListModel.h"
 
+#include "ui/common/TextBridge.h"
+
 namespace quiddex {
 
-void TitleListModel::setTitles(std::vector<QString> titles) {
+void TitleListModel::setTitles(TitleList titles) {
     beginResetModel();
     titles_ = std::move(titles);
     endResetModel();
@@ -10,10 +12,12 @@ void TitleListModel::setTitles(std::vector<QString> titles) {
 
 void TitleListModel::clear() { setTitles({}); }
 
+QString TitleListModel::title(int row) const { return fromFileBytes(titleBytes(row)); }
+
 void TitleListModel::setItemSize(QSize size) {
     if (size == itemSize_) return;
     itemSize_ = size;
-    if (!titles_.empty()) emit dataChanged(index(0), index(count() - 1), {Qt::SizeHintRole});
+    if (count() > 0) emit dataChanged(index(0), index(count() - 1), {Qt::SizeHintRole});
 }
 
 int TitleListModel::rowCount(const QModelIndex& parent) const {

@@ -1,12 +1,13 @@
 #pragma once
-// The titles of the open card file, in file order, for the title list. Filled in one go so
-// that tens of thousands of titles appear at once.
+// The titles of the open card file, in file order, for the title list. The titles stay the
+// file's bytes in one block and become text only when a row is drawn or asked for, so that
+// tens of thousands of titles appear at once.
+
+#include "cardstore/CardFile.h"
 
 #include <QAbstractListModel>
 #include <QSize>
 #include <QString>
-
-#include <vector>
 
 namespace quiddex {
 
@@ -15,9 +16,11 @@ class TitleListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setTitles(std::vector<QString> titles);
+    void setTitles(TitleList titles);
     void clear();
-    const QString& title(int row) const { return titles_[static_cast<std::size_t>(row)]; }
+    // The title of a row as listed: 64 characters with their blanks.
+    QString title(int row) const;
+    std::string_view titleBytes(int row) const { return titles_[static_cast<std::size_t>(row)]; }
     int count() const { return static_cast<int>(titles_.size()); }
 
     // Every row has this size; its width sets how far the list scrolls sideways.
@@ -28,7 +31,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::vector<QString> titles_;
+    TitleList titles_;
     QSize itemSize_;
 };
 

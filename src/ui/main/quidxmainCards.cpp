@@ -49,10 +49,10 @@ void quidxmain::RefreshList() {
 
         RecordReader reader(file);
         int count = reader.count();
-        std::vector<QString> titles;
+        TitleList titles;
         titles.reserve(static_cast<std::size_t>(count));
         for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-            for (const CardRecord& r : block) titles.push_back(fromFileBytes(r.title()));
+            for (const CardRecord& r : block) titles.append(r);
             setProgress(static_cast<int>(titles.size()), count);
             yieldToEvents();
         }
@@ -107,9 +107,10 @@ void quidxmain::OpenCurrentRecord() {
         }
         showRecordInBoxes(readRecord(file, s_.CurrentCard));
         lblViewing->setText(viewingText(count));
-        const QString shown = txtName->text();
+        // The first listed title equal to the shown one, letter case ignored.
+        const std::string shown = toFileBytes(txtName->text());
         for (int row = 0; row < titles_->count(); ++row) {
-            if (titles_->title(row).compare(shown, Qt::CaseInsensitive) == 0) {
+            if (compareTitles(titles_->titleBytes(row), shown) == 0) {
                 selectListRow(row);
                 break;
             }
@@ -191,12 +192,13 @@ void quidxmain::RefreshFileNameBox() {
 }
 
 void quidxmain::SetHScroll() {
-    QString longest = QStringLiteral("x");
+    // The longest title without its trailing blanks; the first of equally long ones wins.
+    std::string_view longest = "x";
     for (int row = 0; row < titles_->count(); ++row) {
-        QString bare = trimTrailingBlanks(titles_->title(row).left(64));
+        std::string_view bare = trimTrailingBlanks(titles_->titleBytes(row));
         if (bare.size() > longest.size()) longest = bare;
     }
-    QString measure = longest + QStringLiteral("xxxxxx");
+    QString measure = fromFileBytes(longest) + QStringLiteral("xxxxxx");
     int width = static_cast<int>(roundHalfEven(QFontMetricsF(font()).horizontalAdvance(measure)));
     int rowHeight = List1->fontMetrics().height() + 2;
     titles_->setItemSize(QSize(width, rowHeight));

@@ -1,0 +1,213 @@
+// The main window over a full card file: RefreshList against the core listing, Save of a card
+// in the middle against the core insert plus listing, and how long the window goes without
+// handling events meanwhile. Runs on the offscreen platform unless another one is asked for.
+
+#include "BenchKit.h"
+
+#include "app/App.h"
+#include "app/OsVersion.h"
+#include "app/SettingsStore.h"
+#include "cardstore/CardFile.h"
+#include "cardstore/TextCodec.h"
+#include "ui/common/Prompter.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/quidxmain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace quiddex;
+using namespace quiddex::bench;
+
+namespace {
+
+// No one is there to answer: every message is noted and answered with its first button.
+class NotingPrompter : public Prompter {
+public:
+    PromptAnswer message(const QString&, const QString& text, PromptIcon, PromptButtons buttons) override {
+        shown.push_back(text.toStdString());
+        return buttons == PromptButtons::YesNo ? PromptAnswer::Yes
+               : buttons == PromptButtons::RetryCancel ? PromptAnswer::Retry
+                                                        : PromptAnswer::Ok;
+    }
+    std::optional<QString> input(const QString&, const QString& prompt, const QString&) override {
+        shown.push_back(prompt.toStdString());
+        return std::nullopt;
+    }
+    std::vector<std::string> shown;
+};
+
+// The longest time between two passes of the event loop while armed: a 1 ms timer notes when
+// each pass runs it.
+class EventGapMeter {
+public:
+    EventGapMeter() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+        clock_.start();
+    }
+    void arm() {
+        last_ = clock_.nsecsElapsed();
+        longest_ = 0;
+    }
+    // The longest gap since arm(), the time up to now included, in seconds.
+    double longest() {
+        tick();
+        return double(longest_) / 1e9;
+    }
+
+private:
+    void tick() {
+        qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+// The worst of the timed runs; the first entry is the warm-up.
+double worstAfterWarmUp(const std::vector<double>& gaps) {
+    return gaps.size() > 1 ? *std::max_element(gaps.begin() + 1, gaps.end()) : 0;
+}
+
+struct Timing {
+    Pair pair;
+    double longestGap;  // seconds, worst timed run
+};
+
+// The program as it starts: the settings name a full card file and the window lists it.
+class WindowBench {
+public:
+    WindowBench() {
+        writeCardFile(full_, kFullCount);
+        writeCardFile(room_, kRoomCount);
+        restoreFile(full_, work_);
+        settings_.StoreSetting("Penwick", "quidxOptions", "DefaultFile", work_.string());
+        app_.state().SettingApp = QStringLiteral("Penwick");
+        app_.state().SettingSection = QStringLiteral("quidxOptions");
+        window_ = &app_.mainWindow();  // its first reference opens and lists the file
+        window_->show();
+        QCoreApplication::processEvents();
+    }
+
+    quidxmain& window() { return *window_; }
+    const fs::path& fullFile() const { return full_; }
+    const std::vector<std::string>& messages() const { return prompter_.shown; }
+    int currentCard() { return app_.state().CurrentCard; }
+
+    // The core listing beside RefreshList, up to the list laid out by the pass after it.
+    Timing refresh(Heap heap) {
+        std::vector<double> gaps;
+        Pair pair = compareMedians([&] { listTitles(work_); }, [&] { timedInWindow(gaps, [&] { window_->RefreshList(); }); },
+                                   [&] { restoreFile(full_, work_); }, heap);
+        return {pair, worstAfterWarmUp(gaps)};
+    }
+
+    // The core insert and listing beside Save of a card that sorts in the middle: the rewrite,
+    // the new list and the card shown.
+    Timing save(Heap heap) {
+        const std::string middle = middleTitle(kRoomCount);
+        const QString contents = QStringLiteral("Inserted by the benchmark");
+        const CardRecord card = CardRecord::make(middle, EncodeText(contents.toStdString()));
+        std::vector<double> gaps;
+        Pair pair = compareMedians(
+            [&] {
+                insertRecord(work_, card);
+                listTitles(work_);
+            },
+            [&] { timedInWindow(gaps, [&] { window_->SaveTheRecord(); }); },
+            [&] {
+                restoreFile(room_, work_);
+                window_->txtName->setText(QString::fromStdString(middle));
+                window_->txtComments->setPlainText(contents);
+            },
+            heap);
+        return {pair, worstAfterWarmUp(gaps)};
+    }
+
+private:
+    void timedInWindow(std::vector<double>& gaps, const std::function<void()>& operation) {
+        meter_.arm();
+        operation();
+        QCoreApplication::processEvents();
+        gaps.push_back(meter_.longest());
+    }
+
+    ScratchFolder folder_;
+    fs::path full_ = folder_ / "full.pristine";
+    fs::path room_ = folder_ / "room.pristine";  // one card short of full
+    fs::path work_ = folder_ / "cards.quidx";
+    IniSettingsStore settings_{folder_ / "settings.ini"};
+    NotingPrompter prompter_;
+    SystemOsVersion os_;
+    App app_{settings_, prompter_, os_};
+    quidxmain* window_ = nullptr;
+    EventGapMeter meter_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    try {
+        WindowBench bench;
+        if (bench.window().titleList().count() != kFullCount) {
+            std::fprintf(stderr, "the window lists %d titles, not %d\n", bench.window().titleList().count(),
+                         kFullCount);
+            return 0;
+        }
+        std::printf("Window benchmark (%s platform): %d cards, %ju bytes; %d timed runs per figure, median\n",
+                    qgetenv("QT_QPA_PLATFORM").constData(), kFullCount,
+                    std::uintmax_t(fs::file_size(bench.fullFile())), kRuns);
+
+        Pair listing = compareMedians([&] { rawRead(bench.fullFile()); }, [&] { listTitles(bench.fullFile()); });
+        Timing refresh = bench.refresh(Heap::Fresh);
+        Timing save = bench.save(Heap::Fresh);
+        const int expectedCard = (kRoomCount + 1) / 2 + 1;
+        if (bench.currentCard() != expectedCard || bench.window().titleList().count() != kFullCount)
+            std::fprintf(stderr, "Save showed card %d of %d; expected %d of %d\n", bench.currentCard(),
+                         bench.window().titleList().count(), expectedCard, kFullCount);
+        // Once more with the allocator keeping its pages, as in a session that lists again and again.
+        keepFreedMemory();
+        Timing refreshReused = bench.refresh(Heap::Reused);
+        for (const std::string& text : bench.messages()) std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
+
+        auto timeLine = [](const std::string& what, double seconds) {
+            std::printf("  %-50s %10s\n", what.c_str(), millis(seconds).c_str());
+        };
+        std::printf("\nMedian times (fresh memory for every run unless said)\n");
+        timeLine("raw read, 1 MiB buffer", listing.baseline);
+        timeLine("core listTitles", listing.operation);
+        timeLine("core listTitles (beside RefreshList)", refresh.pair.baseline);
+        timeLine("RefreshList, list laid out", refresh.pair.operation);
+        timeLine("core listTitles, allocator keeping its pages", refreshReused.pair.baseline);
+        timeLine("RefreshList, allocator keeping its pages", refreshReused.pair.operation);
+        timeLine("core insertRecord + listTitles", save.pair.baseline);
+        timeLine("SaveTheRecord, middle title", save.pair.operation);
+        timeLine("longest event gap in RefreshList (worst run)", std::max(refresh.longestGap, refreshReused.longestGap));
+        timeLine("longest event gap in SaveTheRecord (worst run)", save.longestGap);
+
+        Report report("Window goals (ratios against the core in the same run)");
+        report.ratio("5  RefreshList / core listTitles", refresh.pair.ratio(), 3.0);
+        report.ratio("5  same, allocator keeping its pages", refreshReused.pair.ratio(), 3.0);
+        double gap = std::max(refresh.longestGap, refreshReused.longestGap);
+        report.row("5  longest event gap during RefreshList", millis(gap), "<= 50 ms", gap <= 0.050);
+        report.ratio("6  SaveTheRecord / (core insert + core listing)", save.pair.ratio(), 2.0);
+        report.print();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+    }
+    return 0;
+}
