@@ -14,7 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
 
 #include <memory>

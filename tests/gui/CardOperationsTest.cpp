@@ -137,7 +137,7 @@ TEST_F(CardOperationsTest, NothingIsWrittenBackWhileNoCardIsShownOrOneIsBeingAdd
 
 TEST_F(CardOperationsTest, ClickingAListItemShowsThatCard) {
     open({{"Apple", "red"}, {"Banana", "yellow"}});
-    QListView* list = main().List1;
+    auto* list = main().List1;
     QRect second = list->visualRect(main().titleList().index(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(state().CurrentCard, 2);

@@ -14,12 +14,6 @@ void TitleListModel::clear() { setTitles({}); }
 
 QString TitleListModel::title(int row) const { return fromFileBytes(titleBytes(row)); }
 
-void TitleListModel::setItemSize(QSize size) {
-    if (size == itemSize_) return;
-    itemSize_ = size;
-    if (count() > 0) emit dataChanged(index(0), index(count() - 1), {Qt::SizeHintRole});
-}
-
 int TitleListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }
@@ -27,7 +21,6 @@ int TitleListModel::rowCount(const QModelIndex& parent) const {
 QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
     if (role == Qt::DisplayRole) return title(index.row());
-    if (role == Qt::SizeHintRole && itemSize_.isValid()) return itemSize_;
     return {};
 }
 

@@ -6,7 +6,6 @@
 #include "cardstore/CardFile.h"
 
 #include <QAbstractListModel>
-#include <QSize>
 #include <QString>
 
 namespace quiddex {
@@ -22,17 +21,13 @@ public:
     QString title(int row) const;
     std::string_view titleBytes(int row) const { return titles_[static_cast<std::size_t>(row)]; }
     int count() const { return static_cast<int>(titles_.size()); }
-
-    // Every row has this size; its width sets how far the list scrolls sideways.
-    void setItemSize(QSize size);
-    QSize itemSize() const { return itemSize_; }
+    const TitleList& titles() const { return titles_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     TitleList titles_;
-    QSize itemSize_;
 };
 
 }  // namespace quiddex

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "cardstore/CardFile.h"
 #include "ui/main/Tips.h"
+#include "ui/main/TitleListView.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -147,23 +147,19 @@ void quidxmain::buildControls() {
     txtComments->viewport()->installEventFilter(this);
 
     titles_ = new TitleListModel(this);
-    List1 = new QListView(client_);
+    List1 = new TitleListView(client_);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(5100, 600, 1755, 2985));
     List1->setFont(boxFont);
     setColours(List1, QPalette::Base, Qt::white, QColor(0, 0, 128));
     List1->setModel(titles_);
-    List1->setUniformItemSizes(true);
-    List1->setTextElideMode(Qt::ElideNone);  // titles carry their padding blanks
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    List1->setRowHeight(List1->fontMetrics().height() + 2);
     List1->installEventFilter(this);
     List1->viewport()->setMouseTracking(true);
     List1->viewport()->installEventFilter(this);
     connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { onListCurrentChanged(current.row()); });
-    connect(List1, &QListView::clicked, this,
+    connect(List1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { onListClicked(index.row()); });
 
     setTabOrder(txtName, txtComments);

@@ -15,7 +15,9 @@ namespace quiddex {
 class App;
 struct SharedState;
 struct CardRecord;
+class TitleList;
 class TitleListModel;
+class TitleListView;
 class PictureButton;
 class Tips;
 
@@ -25,7 +27,6 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QPlainTextEdit;
 class QTimer;
@@ -112,7 +113,7 @@ public:
     QWidget* Picture3 = nullptr;
     QLineEdit* txtName = nullptr;
     QPlainTextEdit* txtComments = nullptr;
-    QListView* List1 = nullptr;
+    TitleListView* List1 = nullptr;
     QFrame* PicFileName = nullptr;
     QLabel* lblFileName = nullptr;
     QFrame* Picture2 = nullptr;
@@ -153,6 +154,8 @@ private:
     void showRecordInBoxes(const CardRecord& card);
     QString viewingText(int count) const;
     void setProgress(int done, int total);
+    // How far the title list must scroll sideways to show its longest title, in pixels.
+    int listExtent(const TitleList& titles) const;
     void onListCurrentChanged(int row);
     void onListClicked(int row);
     void removeShownCard();

@@ -15,7 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
 
 #include <cmath>
@@ -191,20 +191,20 @@ void quidxmain::RefreshFileNameBox() {
     if (txtName->text().isEmpty()) lblViewing->clear();
 }
 
-void quidxmain::SetHScroll() {
+int quidxmain::listExtent(const TitleList& titles) const {
     // The longest title without its trailing blanks; the first of equally long ones wins.
     std::string_view longest = "x";
-    for (int row = 0; row < titles_->count(); ++row) {
-        std::string_view bare = trimTrailingBlanks(titles_->titleBytes(row));
+    for (std::string_view title : titles) {
+        std::string_view bare = trimTrailingBlanks(title);
         if (bare.size() > longest.size()) longest = bare;
     }
     QString measure = fromFileBytes(longest) + QStringLiteral("xxxxxx");
-    int width = static_cast<int>(roundHalfEven(QFontMetricsF(font()).horizontalAdvance(measure)));
-    int rowHeight = List1->fontMetrics().height() + 2;
-    titles_->setItemSize(QSize(width, rowHeight));
+    return static_cast<int>(roundHalfEven(QFontMetricsF(font()).horizontalAdvance(measure)));
 }
 
-int quidxmain::horizontalExtent() const { return titles_->itemSize().width(); }
+void quidxmain::SetHScroll() { List1->setHorizontalExtent(listExtent(titles_->titles())); }
+
+int quidxmain::horizontalExtent() const { return List1->horizontalExtent(); }
 
 void quidxmain::selectListRow(int row) {
     selectingByProgram_ = true;

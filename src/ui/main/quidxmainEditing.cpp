@@ -11,7 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
 
 namespace quiddex {

@@ -12,7 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimer>

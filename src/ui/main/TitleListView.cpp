@@ -1,0 +1,30 @@
+#include "ui/main/TitleListView.h"
+
+#include <QHeaderView>
+
+namespace quiddex {
+
+TitleListView::TitleListView(QWidget* parent) : QTableView(parent) {
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setMinimumSectionSize(1);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);  // titles carry their padding blanks
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabKeyNavigation(false);
+}
+
+void TitleListView::setHorizontalExtent(int pixels) { setColumnWidth(0, pixels); }
+
+int TitleListView::horizontalExtent() const { return columnWidth(0); }
+
+void TitleListView::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
+
+}  // namespace quiddex

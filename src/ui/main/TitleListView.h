@@ -1,0 +1,20 @@
+#pragma once
+// The title list: one column of titles, one fixed-height row each. A table view lays out
+// tens of thousands of equal rows at once, and its single column's width is the sideways
+// extent the list scrolls to.
+
+#include <QTableView>
+
+namespace quiddex {
+
+class TitleListView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TitleListView(QWidget* parent = nullptr);
+
+    void setHorizontalExtent(int pixels);
+    int horizontalExtent() const;
+    void setRowHeight(int pixels);
+};
+
+}  // namespace quiddex
