@@ -230,3 +230,29 @@ TEST_F(CardOperationsTest, ListScrollsSidewaysToTheLongestTitle) {
 
 }  // namespace
 }  // namespace quiddex::testing
+
+namespace quiddex::testing {
+namespace {
+
+TEST_F(CardOperationsTest, ALetterInTheListShowsTheFirstTitleWithIt) {
+    open({{"Apple", "red"}, {"Banana", "yellow"}, {"Blueberry", "blue"}});
+    main().show();
+    main().List1->setFocus();
+    QTest::keyClick(main().List1, Qt::Key_B);
+    EXPECT_EQ(state().CurrentCard, 2);
+    EXPECT_EQ(main().txtName->text(), padded("Banana"));
+}
+
+TEST_F(CardOperationsTest, AnEmptiedStatusShowsTheCardCountAgain) {
+    open({{"Apple", ""}, {"Banana", ""}});
+    main().lblViewing->clear();
+    main().Displayer_Timer();
+    EXPECT_EQ(main().lblViewing->text(), " 2 Cards");
+
+    main().lblViewing->setText("Adding Card");  // a status that is not empty stays
+    main().Displayer_Timer();
+    EXPECT_EQ(main().lblViewing->text(), "Adding Card");
+}
+
+}  // namespace
+}  // namespace quiddex::testing

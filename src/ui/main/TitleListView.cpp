@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace quiddex {
 
 TitleListView::TitleListView(QWidget* parent) : QTableView(parent) {
@@ -21,9 +23,19 @@ TitleListView::TitleListView(QWidget* parent) : QTableView(parent) {
     setTabKeyNavigation(false);
 }
 
-void TitleListView::setHorizontalExtent(int pixels) { setColumnWidth(0, pixels); }
+void TitleListView::setHorizontalExtent(int pixels) {
+    extent_ = pixels;
+    fitColumn();
+}
 
-int TitleListView::horizontalExtent() const { return columnWidth(0); }
+int TitleListView::horizontalExtent() const { return extent_; }
+
+void TitleListView::fitColumn() { setColumnWidth(0, std::max(extent_, viewport()->width())); }
+
+void TitleListView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitColumn();
+}
 
 void TitleListView::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
 

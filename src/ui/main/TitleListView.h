@@ -15,6 +15,15 @@ public:
     void setHorizontalExtent(int pixels);
     int horizontalExtent() const;
     void setRowHeight(int pixels);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The column spans at least the visible width, so a selected row is marked across it.
+    void fitColumn();
+
+    int extent_ = 0;
 };
 
 }  // namespace quiddex

@@ -90,6 +90,7 @@ QString quidxmain::viewingText(int count) const {
 
 void quidxmain::showRecordInBoxes(const CardRecord& card) {
     txtName->setText(fromFileBytes(card.title()));
+    txtName->setCursorPosition(0);  // the title, not the blanks that pad it
     txtComments->setPlainText(contentsForDisplay(card.contents()));
 }
 
