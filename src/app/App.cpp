@@ -4,6 +4,9 @@
 #include "ui/common/Prompter.h"
 #include "ui/main/quidxmain.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <stdexcept>
 
 namespace quiddex {
@@ -32,6 +35,15 @@ void App::StoreSetting(const QString& app, const QString& section, const QString
                              QString::fromLocal8Bit(e.what()),
                          PromptIcon::Exclamation);
     }
+}
+
+void App::endProgram() {
+    if (onEndProgram) {
+        onEndProgram();
+        return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    QCoreApplication::quit();
 }
 
 quidxmain& App::mainWindow() {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace quiddex {
@@ -29,6 +30,11 @@ public:
     QString FetchSetting(const QString& app, const QString& section, const QString& key);
     void StoreSetting(const QString& app, const QString& section, const QString& key,
                       const QString& value);
+
+    // Ends the program: every window closes at once and no further window events run.
+    void endProgram();
+    // Tests replace what ending the program does.
+    std::function<void()> onEndProgram;
 
     // The main window. The first reference creates it and runs its initialisation and load.
     quidxmain& mainWindow();

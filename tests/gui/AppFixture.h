@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         settings = std::make_unique<IniSettingsStore>(dir / "settings.ini");
         app = std::make_unique<App>(*settings, prompter, os);
+        app->onEndProgram = [this] { programEnded = true; };
     }
 
     void TearDown() override {
@@ -83,6 +84,7 @@ protected:
     std::unique_ptr<IniSettingsStore> settings;
     std::unique_ptr<App> app;
     std::unique_ptr<quidxPWenter> prompt;
+    bool programEnded = false;
 };
 
 // A title as the list and the title box hold it: padded to 64 characters.

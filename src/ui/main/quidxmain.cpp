@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -31,7 +32,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace quiddex {
 namespace {
@@ -359,6 +362,7 @@ void quidxmain::connectCommands() {
     on("mnuSaveCard", [this] { SaveCard(SaveForm::Menu); });
     on("mnuDeleteCard", [this] { DeleteCard(); });
     on("mnuEditTitle", [this] { EditTitle(); });
+    on("mnuExit", [this] { Exit(); });
     // Opening a menu of the menu bar hides a tip left on screen.
     for (QMenu* m : menus_) connect(m, &QMenu::aboutToShow, this, [this] { startCloseTips(); });
     connect(menu(QStringLiteral("mnuOptions")), &QMenu::aboutToShow, this, [this] {
@@ -395,6 +399,7 @@ void quidxmain::initialise() {
 
 void quidxmain::load() {
     try {
+        SetTopLeft();
         s_.SettingKey = QStringLiteral("DefaultFile");
         s_.CurrentFile = app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey);
         std::filesystem::path file = toPath(s_.CurrentFile);
@@ -410,6 +415,65 @@ void quidxmain::load() {
         s_.CurrentFile.clear();
         ErrorMessage(1);
     }
+}
+
+namespace {
+
+constexpr int kDefaultPositionTwips = 1770;
+
+// A stored coordinate in twips; empty means the default. Anything else that is not a number
+// cannot be placed, and that ends the start-up's loading like any failure there.
+int storedTwips(const QString& text) {
+    if (text.isEmpty()) return kDefaultPositionTwips;
+    bool ok = false;
+    double twipsValue = text.trimmed().toDouble(&ok);
+    if (!ok) throw std::runtime_error("the stored window position is not a number");
+    return static_cast<int>(std::lrint(twipsValue));
+}
+
+}  // namespace
+
+void quidxmain::SetTopLeft() {
+    s_.SettingKey = QStringLiteral("FormTop");
+    int top = storedTwips(app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey));
+    move(x(), twips(top));
+    s_.SettingKey = QStringLiteral("FormLeft");
+    int left = storedTwips(app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey));
+    move(twips(left), y());
+}
+
+void quidxmain::storePosition() {
+    // Only a position from which the window can be found again is kept.
+    const int top = y() * kTwipsPerPixel;
+    const int left = x() * kTwipsPerPixel;
+    if (top > 0 && top < 4900) {
+        s_.SettingKey = QStringLiteral("FormTop");
+        s_.SettingValue = QString::number(top);
+        app_.StoreSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey, s_.SettingValue);
+    }
+    if (left > -3400 && left < 10800) {
+        s_.SettingKey = QStringLiteral("FormLeft");
+        s_.SettingValue = QString::number(left);
+        app_.StoreSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey, s_.SettingValue);
+    }
+}
+
+void quidxmain::leaveProgram() {
+    leaving_ = true;
+    storePosition();
+    putBackRetitledCard();
+    if (!txtName->text().isEmpty()) UpdateCurrentRecord();
+    closeTipsWindow();
+    app_.endProgram();
+}
+
+void quidxmain::Exit() {
+    if (!leaving_) leaveProgram();
+}
+
+void quidxmain::closeEvent(QCloseEvent* event) {
+    if (!leaving_) leaveProgram();
+    event->accept();
 }
 
 bool quidxmain::eventFilter(QObject* watched, QEvent* event) {

@@ -44,6 +44,11 @@ public:
     // Opens the default file, names it in the status line and lists its titles.
     void load();
 
+    // Puts the window where it stood when the program was last left.
+    void SetTopLeft();
+    // File > Exit: keeps the position, writes the shown card back and ends the program.
+    void Exit();
+
     // Card file operations over CurrentFile.
     void RefreshList();
     void OpenCurrentRecord();
@@ -145,8 +150,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void storePosition();
+    void leaveProgram();
     void buildControls();
     void buildMenus();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
@@ -179,6 +187,7 @@ private:
     bool selectingByProgram_ = false;
     int progressWidth_ = -1;
     bool closeTipsArmed_ = false;
+    bool leaving_ = false;
     QWidget* client_ = nullptr;
     QList<PictureButton*> buttons_;
     Tips* tips_ = nullptr;
