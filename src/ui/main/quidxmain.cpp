@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "cardstore/CardFile.h"
+#include "ui/files/FileCommands.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
 #include "ui/common/Prompter.h"
@@ -106,6 +107,7 @@ quidxmain::quidxmain(App& app) : app_(app), s_(app.state()) {
     buildControls();
     buildToolbar();
     buildMenus();
+    files_ = new FileCommands(app_, *this, this);
     connectCommands();
 }
 
@@ -363,6 +365,38 @@ void quidxmain::connectCommands() {
     on("mnuDeleteCard", [this] { DeleteCard(); });
     on("mnuEditTitle", [this] { EditTitle(); });
     on("mnuExit", [this] { Exit(); });
+
+    // File commands leave the shown card: one being retitled goes back into the file first.
+    auto file = [this](const char* name, void (FileCommands::*command)()) {
+        connect(item(QLatin1String(name)), &QAction::triggered, this, [this, command] {
+            putBackRetitledCard();
+            (files_->*command)();
+        });
+    };
+    file("mnuNewFile", &FileCommands::mnuNewFile_Click);
+    file("mnuOpenFile", &FileCommands::mnuOpenFile_Click);
+    file("mnuClose", &FileCommands::mnuClose_Click);
+    file("mnuSaveAs", &FileCommands::mnuSaveAs_Click);
+    file("mnuDeleteFile", &FileCommands::mnuDeleteFile_Click);
+    file("mnuDefaultFile", &FileCommands::mnuDefaultFile_Click);
+    file("mnuViewDefaultFile", &FileCommands::mnuViewDefaultFile_Click);
+    QAction* recent[] = {mnuPrevFile1, mnuPrevFile2, mnuPrevFile3};
+    for (int n = 1; n <= 3; ++n) {
+        connect(recent[n - 1], &QAction::triggered, this, [this, n] {
+            putBackRetitledCard();
+            files_->mnuPrevFile_Click(n);
+        });
+    }
+    buttonCommands[QStringLiteral("picOpenFile")] = [this] {
+        putBackRetitledCard();
+        files_->mnuOpenFile_Click();
+    };
+    buttonCommands[QStringLiteral("picCloseFile")] = [this] {
+        putBackRetitledCard();
+        files_->mnuClose_Click();
+    };
+    openNewFileWindow = [this] { files_->mnuNewFile_Click(); };
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] { files_->mnuFile_Click(); });
     // Opening a menu of the menu bar hides a tip left on screen.
     for (QMenu* m : menus_) connect(m, &QMenu::aboutToShow, this, [this] { startCloseTips(); });
     connect(menu(QStringLiteral("mnuOptions")), &QMenu::aboutToShow, this, [this] {
@@ -399,6 +433,7 @@ void quidxmain::initialise() {
 
 void quidxmain::load() {
     try {
+        files_->DisplayFileList();
         SetTopLeft();
         s_.SettingKey = QStringLiteral("DefaultFile");
         s_.CurrentFile = app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey);

@@ -20,6 +20,7 @@ class TitleListModel;
 class TitleListView;
 class PictureButton;
 class Tips;
+class FileCommands;
 
 }  // namespace quiddex
 
@@ -43,6 +44,9 @@ public:
     void initialise();
     // Opens the default file, names it in the status line and lists its titles.
     void load();
+
+    // The file commands of the File menu and the toolbar.
+    FileCommands& fileCommands() { return *files_; }
 
     // Puts the window where it stood when the program was last left.
     void SetTopLeft();
@@ -191,6 +195,7 @@ private:
     QWidget* client_ = nullptr;
     QList<PictureButton*> buttons_;
     Tips* tips_ = nullptr;
+    FileCommands* files_ = nullptr;
     QCursor fingerCursor_;
     QCursor noHandCursor_;
 };

@@ -1,0 +1,90 @@
+#include "ui/files/DialogSupport.h"
+
+#include "app/App.h"
+#include "ui/main/quidxmain.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace quiddex {
+namespace {
+
+class TipHider : public QObject {
+public:
+    TipHider(QObject* parent, quidxmain& main) : QObject(parent), main_(main) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) main_.hideToolTip();
+        return false;
+    }
+
+private:
+    quidxmain& main_;
+};
+
+class EscapeCloser : public QObject {
+public:
+    EscapeCloser(QObject* parent, QWidget* window) : QObject(parent), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            window_->close();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace
+
+QString trimBlanks(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
+    return text.mid(start, end - start);
+}
+
+QString fetchSetting(App& app, const QString& key) {
+    SharedState& s = app.state();
+    s.SettingKey = key;
+    s.SettingValue = app.FetchSetting(s.SettingApp, s.SettingSection, s.SettingKey);
+    return s.SettingValue;
+}
+
+void storeSetting(App& app, const QString& key, const QString& value) {
+    SharedState& s = app.state();
+    s.SettingKey = key;
+    s.SettingValue = value;
+    app.StoreSetting(s.SettingApp, s.SettingSection, s.SettingKey, s.SettingValue);
+}
+
+void makeFixedDialog(QWidget* window, const char* objectName, const QString& caption) {
+    window->setObjectName(QLatin1String(objectName));
+    window->setWindowTitle(caption);
+    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void hideTipOnMouseMove(QWidget* control, quidxmain& main) {
+    auto* hider = new TipHider(control, main);
+    control->setMouseTracking(true);
+    control->installEventFilter(hider);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
+        area->viewport()->setMouseTracking(true);
+        area->viewport()->installEventFilter(hider);
+    }
+}
+
+void closeOnEscape(QLineEdit* box, QWidget* window) { box->installEventFilter(new EscapeCloser(box, window)); }
+
+}  // namespace quiddex

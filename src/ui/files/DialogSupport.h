@@ -1,0 +1,33 @@
+#pragma once
+// Small pieces every file window shares: the settings calls made the program's way, the
+// dialog frame, blank trimming, and the hover-tip and Escape handling of single controls.
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace quiddex {
+
+class App;
+class quidxmain;
+
+// Text without its leading and trailing blanks (spaces only, as names are compared).
+QString trimBlanks(const QString& text);
+
+// A setting of the program's own application and section, read and written through the
+// shared scratch variables SettingKey and SettingValue as every window does.
+QString fetchSetting(App& app, const QString& key);
+void storeSetting(App& app, const QString& key, const QString& value);
+
+// A modeless window with a fixed single border, a close box and no minimise or maximise
+// button, destroyed when it is closed.
+void makeFixedDialog(QWidget* window, const char* objectName, const QString& caption);
+
+// Hides the main window's hover tip whenever the mouse moves over the control.
+void hideTipOnMouseMove(QWidget* control, quidxmain& main);
+
+// Escape in the text box closes the window.
+void closeOnEscape(QLineEdit* box, QWidget* window);
+
+}  // namespace quiddex

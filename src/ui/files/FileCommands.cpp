@@ -1,0 +1,130 @@
+#include "ui/files/FileCommands.h"
+
+#include "app/App.h"
+#include "ui/files/DialogSupport.h"
+#include "ui/files/quidxDeleteFile.h"
+#include "ui/files/quidxFileOpen.h"
+#include "ui/files/quidxNewFile.h"
+#include "ui/files/quidxSaveAs.h"
+#include "ui/files/quidxcurrentfile.h"
+#include "ui/files/quidxsetDefaultFile.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/quidxmain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace quiddex {
+namespace {
+
+// Brings an open window forward, or opens a new one made by make.
+template <typename Window, typename Make>
+void showOnce(QPointer<Window>& window, Make make) {
+    if (window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    window = make();
+    window->show();
+}
+
+}  // namespace
+
+FileCommands::FileCommands(App& app, quidxmain& main, QObject* parent)
+    : QObject(parent), app_(app), main_(main), recent_(app, main) {}
+
+FileCommands::~FileCommands() {
+    delete newFile_.data();
+    delete fileOpen_.data();
+    delete saveAs_.data();
+    delete deleteFile_.data();
+    delete setDefault_.data();
+    delete notice_.data();
+}
+
+void FileCommands::saveShownCardIfTitled() {
+    if (!main_.txtName->text().isEmpty()) main_.UpdateCurrentRecord();
+}
+
+void FileCommands::mnuNewFile_Click() {
+    if (!trimBlanks(main_.txtName->text()).isEmpty() && !trimBlanks(main_.txtComments->toPlainText()).isEmpty())
+        main_.UpdateCurrentRecord();
+    showOnce(newFile_, [this] { return new quidxNewFile(app_, main_, &main_); });
+}
+
+void FileCommands::mnuOpenFile_Click() {
+    saveShownCardIfTitled();
+    showOnce(fileOpen_, [this] { return new quidxFileOpen(app_, main_, &main_); });
+}
+
+void FileCommands::mnuClose_Click() {
+    SharedState& s = app_.state();
+    if (!main_.txtComments->toPlainText().isEmpty()) main_.UpdateCurrentRecord();
+    s.CurrentFile.clear();
+    main_.txtName->clear();
+    main_.txtComments->clear();
+    main_.titleList().clear();
+    main_.lblFileName->clear();
+    main_.lblViewing->clear();
+    s.CurrentCard = 0;
+    main_.SetHScroll();
+}
+
+void FileCommands::mnuFile_Click() {
+    main_.CloseTips->start();
+    main_.mnuPrint->setEnabled(!app_.state().CurrentFile.isEmpty());
+    main_.mnuPrintCurrentCard->setEnabled(!main_.txtName->text().isEmpty() ||
+                                          !main_.txtComments->toPlainText().isEmpty());
+}
+
+void FileCommands::mnuSaveAs_Click() {
+    showOnce(saveAs_, [this] { return new quidxSaveAs(app_, main_, &main_); });
+}
+
+void FileCommands::mnuDeleteFile_Click() {
+    saveShownCardIfTitled();
+    showOnce(deleteFile_, [this] { return new quidxDeleteFile(app_, main_, &main_); });
+}
+
+void FileCommands::mnuDefaultFile_Click() {
+    saveShownCardIfTitled();
+    showOnce(setDefault_, [this] {
+        return new quidxsetDefaultFile(app_, main_, [this] { return notice(); }, &main_);
+    });
+}
+
+quidxcurrentfile* FileCommands::notice() {
+    // Showing the notice again while it is up neither opens a second one nor restarts its time.
+    if (!notice_ || !notice_->isVisible()) notice_ = new quidxcurrentfile(main_, &main_);
+    return notice_;
+}
+
+void FileCommands::mnuViewDefaultFile_Click() {
+    saveShownCardIfTitled();
+    QString text = fetchSetting(app_, QStringLiteral("DefaultFile"));
+    if (text.isEmpty()) text = QStringLiteral("No Default File");
+    quidxcurrentfile* shown = notice();
+    shown->fitToText(static_cast<int>(text.size()));
+    shown->setWindowTitle(QStringLiteral("Default File"));
+    shown->txtCurrentFile->setText(text);
+    shown->show();
+}
+
+void FileCommands::mnuPrevFile_Click(int n) { recent_.openEntry(n); }
+
+quidxNewFile* FileCommands::newFileWindow() const { return newFile_; }
+quidxFileOpen* FileCommands::fileOpenWindow() const { return fileOpen_; }
+quidxSaveAs* FileCommands::saveAsWindow() const { return saveAs_; }
+quidxDeleteFile* FileCommands::deleteFileWindow() const { return deleteFile_; }
+quidxsetDefaultFile* FileCommands::setDefaultFileWindow() const { return setDefault_; }
+quidxcurrentfile* FileCommands::currentFileNotice() const { return notice_; }
+
+void FileCommands::DisplayFileList() { recent_.DisplayFileList(); }
+
+void FileCommands::SetFileList() { recent_.SetFileList(); }
+
+}  // namespace quiddex

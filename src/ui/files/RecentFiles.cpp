@@ -1,0 +1,69 @@
+#include "ui/files/RecentFiles.h"
+
+#include "app/App.h"
+#include "ui/files/DialogSupport.h"
+#include "ui/files/quidxSaveAs.h"
+#include "ui/main/quidxmain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <array>
+
+namespace quiddex {
+
+RecentFiles::RecentFiles(App& app, quidxmain& main) : app_(app), main_(main) {}
+
+void RecentFiles::DisplayFileList() {
+    SharedState& s = app_.state();
+    const std::array<QString*, 3> recent{&s.RecentFile1, &s.RecentFile2, &s.RecentFile3};
+    const std::array<QAction*, 3> entries{main_.mnuPrevFile1, main_.mnuPrevFile2, main_.mnuPrevFile3};
+    for (int i = 0; i < 3; ++i) {
+        const QString number = QString::number(i + 1);
+        *recent[i] = fetchSetting(app_, QStringLiteral("PrevFile") + number);
+        const bool used = !recent[i]->isEmpty();
+        entries[i]->setVisible(used);
+        if (used) entries[i]->setText(number + QStringLiteral(". ") + quidxSaveAs::FileNameOnly(*recent[i]));
+    }
+    main_.mnuSeperater9->setVisible(!s.RecentFile1.isEmpty());
+}
+
+void RecentFiles::SetFileList() {
+    SharedState& s = app_.state();
+    if (quidxSaveAs::FileNameOnly(s.CurrentFile)
+            .compare(quidxSaveAs::FileNameOnly(s.RecentFile1), Qt::CaseInsensitive) == 0)
+        return;
+    s.RecentFile3 = s.RecentFile2;
+    s.RecentFile2 = s.RecentFile1;
+    s.RecentFile1 = s.CurrentFile;
+    storeSetting(app_, QStringLiteral("PrevFile1"), s.RecentFile1);
+    storeSetting(app_, QStringLiteral("PrevFile2"), s.RecentFile2);
+    storeSetting(app_, QStringLiteral("PrevFile3"), s.RecentFile3);
+    DisplayFileList();
+}
+
+void RecentFiles::openFile(const QString& path) {
+    SharedState& s = app_.state();
+    s.CurrentFile = path;
+    // No card of this file is shown yet: nothing may be written back under the number of a
+    // card shown from the previous file.
+    s.CurrentCard = 0;
+    main_.RefreshFileNameBox();
+    main_.RefreshList();
+    main_.txtComments->clear();
+    main_.txtName->clear();
+    main_.lblViewing->clear();
+    SetFileList();
+}
+
+void RecentFiles::openEntry(int n) {
+    const SharedState& s = app_.state();
+    const QString* paths[] = {&s.RecentFile1, &s.RecentFile2, &s.RecentFile3};
+    if (n < 1 || n > 3 || paths[n - 1]->isEmpty()) return;
+    const QString path = *paths[n - 1];
+    openFile(path);
+}
+
+}  // namespace quiddex

@@ -1,0 +1,110 @@
+#include "ui/files/quidxDeleteFile.h"
+
+#include "app/App.h"
+#include "ui/common/FileBrowser.h"
+#include "ui/common/Prompter.h"
+#include "ui/files/DialogSupport.h"
+#include "ui/main/quidxmain.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace quiddex {
+namespace {
+
+bool samePathText(const QString& a, const QString& b) {
+    return trimBlanks(a).compare(trimBlanks(b), Qt::CaseInsensitive) == 0;
+}
+
+// Removes a file (never a folder); the reason in words when it cannot.
+QString removeFile(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) == 0) return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+}  // namespace
+
+quidxDeleteFile::quidxDeleteFile(App& app, quidxmain& main, QWidget* parent)
+    : QWidget(parent), app_(app), main_(main) {
+    makeFixedDialog(this, "quidxDeleteFile", QStringLiteral("File Delete"));
+
+    browser_ = new FileBrowser(this, app_.prompter(), QStringLiteral("*.quodx"));
+    File1 = browser_->File1;
+    Dir1 = browser_->Dir1;
+    Drive1 = browser_->Drive1;
+    txtFileDelete = new QLineEdit(this);
+    txtFileDelete->setObjectName(QStringLiteral("txtFileDelete"));
+    cmdDelete = new QPushButton(QStringLiteral("Delete This File"), this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(32, 32));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(txtFileDelete, 0, 0);
+    grid->addWidget(File1, 1, 0, 2, 1);
+    grid->addWidget(Dir1, 0, 1, 2, 1);
+    grid->addWidget(Drive1, 2, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(Image1);
+    buttonRow->addWidget(cmdDelete);
+    grid->addLayout(buttonRow, 3, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    File1->setFixedSize(180, 170);
+    Dir1->setFixedSize(180, 180);
+
+    connect(cmdDelete, &QPushButton::clicked, this, &quidxDeleteFile::cmdDelete_Click);
+    connect(File1, &FileList::fileClicked, txtFileDelete, &QLineEdit::setText);
+    connect(File1, &FileList::fileDoubleClicked, this, &quidxDeleteFile::cmdDelete_Click);
+    connect(File1, &FileList::escapePressed, this, &QWidget::close);
+    connect(Dir1, &DirList::escapePressed, this, &QWidget::close);
+
+    main_.hideToolTip();
+    // The program's folder stays the current directory; the list starts there.
+    browser_->startAt(app_.state().ProgramDir);
+}
+
+QString quidxDeleteFile::GetDefaultFile() { return fetchSetting(app_, QStringLiteral("DefaultFile")); }
+
+void quidxDeleteFile::WriteDefaultFileToRegistry() { storeSetting(app_, QStringLiteral("DefaultFile"), QString()); }
+
+void quidxDeleteFile::cmdDelete_Click() {
+    const QString name = txtFileDelete->text();
+    if (name.isEmpty()) return;
+    const QString target = joinPath(Dir1->path(), name);
+    Prompter& ask = app_.prompter();
+
+    if (samePathText(target, app_.state().CurrentFile)) {
+        ask.inform(kProgramTitle, QStringLiteral("Cannot delete current file\rFirst close the file"),
+                   PromptIcon::Exclamation);
+        return;
+    }
+    if (samePathText(target, GetDefaultFile())) {
+        if (!ask.askYesNo(kProgramTitle,
+                          QStringLiteral("This is the default file.\rAre you sure you want to delete this?")))
+            return;
+        ask.inform(kProgramTitle, QStringLiteral("You will need to reset your default file"));
+        WriteDefaultFileToRegistry();
+    }
+    if (!ask.askYesNo(kProgramTitle, QStringLiteral("Are you sure you want to delete\r") + target)) return;
+
+    const QString failure = removeFile(target);
+    if (!failure.isEmpty()) {
+        ask.inform(kProgramTitle, QStringLiteral("Cannot delete ") + target + QLatin1Char('\r') + failure,
+                   PromptIcon::Exclamation);
+        return;
+    }
+    txtFileDelete->clear();
+    File1->refresh();
+}
+
+}  // namespace quiddex

@@ -1,0 +1,65 @@
+#include "ui/files/quidxFileOpen.h"
+
+#include "app/App.h"
+#include "ui/common/FileBrowser.h"
+#include "ui/common/Yield.h"
+#include "ui/files/DialogSupport.h"
+#include "ui/files/RecentFiles.h"
+#include "ui/main/quidxmain.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+namespace quiddex {
+
+quidxFileOpen::quidxFileOpen(App& app, quidxmain& main, QWidget* parent)
+    : QWidget(parent), app_(app), main_(main) {
+    makeFixedDialog(this, "quidxFileOpen", QStringLiteral("Open File"));
+
+    browser_ = new FileBrowser(this, app_.prompter(), QStringLiteral("*.quidx"));
+    File1 = browser_->File1;
+    Dir1 = browser_->Dir1;
+    Drive1 = browser_->Drive1;
+    cmdOpen = new QPushButton(QStringLiteral("Open"), this);
+    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(File1, 0, 0, 2, 1);
+    grid->addWidget(Dir1, 0, 1);
+    grid->addWidget(Drive1, 1, 1);
+    grid->addWidget(cmdOpen, 2, 1, Qt::AlignRight);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    File1->setFixedSize(180, 190);
+    Dir1->setFixedSize(180, 160);
+
+    connect(cmdOpen, &QPushButton::clicked, this, &quidxFileOpen::cmdOpen_Click);
+    connect(File1, &FileList::fileDoubleClicked, this, &quidxFileOpen::File1_DblClick);
+    connect(Dir1, &DirList::escapePressed, this, &QWidget::close);
+
+    browser_->startAt(app_.state().BrowseDir);
+}
+
+QString quidxFileOpen::chosenFile() const {
+    const QString name = File1->fileName();
+    return name.isEmpty() ? QString() : joinPath(Dir1->path(), name);
+}
+
+void quidxFileOpen::cmdOpen_Click() {
+    const QString file = chosenFile();
+    if (file.isEmpty()) return;  // a folder is no card file
+    app_.state().BrowseDir = Dir1->path();
+    // Out of sight before the titles are read; destroyed only once nothing here runs any more.
+    hide();
+    yieldToEventsNow();
+    RecentFiles(app_, main_).openFile(file);
+    close();
+}
+
+void quidxFileOpen::File1_DblClick() {
+    const QString file = chosenFile();
+    if (file.isEmpty()) return;
+    RecentFiles(app_, main_).openFile(file);
+    close();
+}
+
+}  // namespace quiddex

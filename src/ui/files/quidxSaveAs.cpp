@@ -1,0 +1,158 @@
+#include "ui/files/quidxSaveAs.h"
+
+#include "app/App.h"
+#include "cardstore/AtomicFile.h"
+#include "ui/common/FileBrowser.h"
+#include "ui/common/Prompter.h"
+#include "ui/common/TextBridge.h"
+#include "ui/files/DialogSupport.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/quidxmain.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quiddex {
+namespace {
+
+const QString kPreset = QStringLiteral("?.quidx");
+const QString kSaveAsTitle = QStringLiteral("Save as");
+
+// The same file on disk, by identity rather than by spelling: the file system decides
+// whether letter case matters.
+bool isSameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(toPath(a), toPath(b), ec) && !ec;
+}
+
+}  // namespace
+
+quidxSaveAs::quidxSaveAs(App& app, quidxmain& main, QWidget* parent)
+    : QWidget(parent), app_(app), main_(main) {
+    makeFixedDialog(this, "quidxSaveAs", QStringLiteral("Save as"));
+
+    browser_ = new FileBrowser(this, app_.prompter(), QStringLiteral("*.quidx"));
+    File1 = browser_->File1;
+    Dir1 = browser_->Dir1;
+    Drive1 = browser_->Drive1;
+    Label1 = new QLabel(QStringLiteral("File name to save as:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    txtFileNameToSave = new QLineEdit(kPreset, this);
+    txtFileNameToSave->setObjectName(QStringLiteral("txtFileNameToSave"));
+    cmdSaveAs = new QPushButton(QStringLiteral("Save As"), this);
+    cmdSaveAs->setObjectName(QStringLiteral("cmdSaveAs"));
+    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(txtFileNameToSave, 1, 0);
+    grid->addWidget(File1, 2, 0, 2, 1);
+    grid->addWidget(Dir1, 1, 1, 2, 1);
+    grid->addWidget(Drive1, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSaveAs);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    File1->setFixedSize(180, 170);
+    Dir1->setFixedSize(180, 180);
+
+    connect(cmdSaveAs, &QPushButton::clicked, this, &quidxSaveAs::cmdSaveAs_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(File1, &FileList::fileClicked, txtFileNameToSave, &QLineEdit::setText);
+    connect(Dir1, &DirList::escapePressed, this, &QWidget::close);
+    hideTipOnMouseMove(File1, main_);
+    hideTipOnMouseMove(Dir1, main_);
+
+    main_.hideToolTip();
+    SaveAsError = false;
+    browser_->startAt(app_.state().BrowseDir);
+}
+
+QString quidxSaveAs::FileNameOnly(const QString& TempFileName) {
+    const qsizetype last = TempFileName.lastIndexOf(QLatin1Char('/'));
+    return last >= 1 ? TempFileName.mid(last + 1) : TempFileName;
+}
+
+void quidxSaveAs::cmdSaveAs_Click() {
+    const QString typed = txtFileNameToSave->text();
+    if (typed.isEmpty() || typed == kPreset) return;
+    const QString target = joinPath(Dir1->path(), typed);
+    // The name after the last "/", also in the root folder, where FileNameOnly would give the
+    // whole path and an existing file would go unnoticed.
+    const QString targetName = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
+    CheckFileExistsSave(target, targetName);
+    if (SaveAsError) return;
+
+    app_.state().CurrentCard = 0;  // no card of the file now open is shown
+    main_.RefreshFileNameBox();
+    main_.RefreshList();
+    main_.txtComments->clear();
+    main_.txtName->clear();
+    File1->refresh();
+}
+
+void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString& ShortFileName) {
+    SharedState& s = app_.state();
+    SaveAsError = false;
+    const QString oldDefault = fetchSetting(app_, QStringLiteral("DefaultFile"));
+    try {
+        const QFileInfo existing(FullFileName);
+        const QString found = existing.exists() && !existing.isDir() ? existing.fileName().toLower() : QString();
+
+        if (!found.isEmpty() && found.compare(ShortFileName, Qt::CaseInsensitive) == 0) {
+            if (!app_.prompter().askYesNo(kSaveAsTitle, found.toUpper() +
+                                                            QStringLiteral(" already exists\r"
+                                                                           "Do you want to replace this file")))
+                return;
+            const QString source = s.CurrentFile;
+            s.CurrentFile.clear();
+            emptyMainWindow();
+            askAboutDefaultFile(source, FullFileName, oldDefault);
+            // The copy replaces the old file only once it is complete, so a failed copy
+            // leaves the old file as it was.
+            if (!isSameFile(FullFileName, source)) copyFileAtomically(toPath(source), toPath(FullFileName));
+            s.CurrentFile = FullFileName;
+            return;
+        }
+
+        emptyMainWindow();
+        askAboutDefaultFile(s.CurrentFile, FullFileName, oldDefault);
+        copyFileAtomically(toPath(s.CurrentFile), toPath(FullFileName));
+        s.CurrentFile = FullFileName;
+    } catch (const std::exception&) {
+        main_.lblFileName->clear();
+        app_.prompter().inform(QStringLiteral("Save As"),
+                               QStringLiteral("Bad File Name\rPlease try again with a different name"),
+                               PromptIcon::Exclamation);
+        SaveAsError = true;
+        storeSetting(app_, QStringLiteral("DefaultFile"), oldDefault);
+    }
+}
+
+void quidxSaveAs::emptyMainWindow() {
+    main_.txtName->clear();
+    main_.txtComments->clear();
+    main_.titleList().clear();
+    main_.lblFileName->clear();
+    main_.lblViewing->clear();
+}
+
+void quidxSaveAs::askAboutDefaultFile(const QString& compared, const QString& target, const QString& oldDefault) {
+    if (oldDefault.isEmpty() || oldDefault.compare(compared, Qt::CaseInsensitive) != 0) return;
+    const bool makeNewDefault = app_.prompter().askYesNo(
+        kSaveAsTitle, QStringLiteral("You are changing the name of the default file\rDo you want to make ") +
+                          txtFileNameToSave->text().toUpper() + QStringLiteral(" your default file"));
+    storeSetting(app_, QStringLiteral("DefaultFile"), makeNewDefault ? target : oldDefault);
+}
+
+}  // namespace quiddex

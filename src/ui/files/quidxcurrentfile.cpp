@@ -1,0 +1,45 @@
+#include "ui/files/quidxcurrentfile.h"
+
+#include "ui/common/Twips.h"
+#include "ui/main/quidxmain.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+namespace quiddex {
+
+quidxcurrentfile::quidxcurrentfile(quidxmain& main, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("quidxcurrentfile"));
+    setWindowTitle(QStringLiteral("Current File"));
+    // A fixed dialog frame kept out of the task bar.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    setPalette(grey);
+
+    txtCurrentFile = new QLineEdit(this);
+    txtCurrentFile->setObjectName(QStringLiteral("txtCurrentFile"));
+    txtCurrentFile->setEnabled(false);
+    txtCurrentFile->setGeometry(twipsRect(kTextLeft, kTextTop, kDesignWidth - 2 * kTextLeft, kTextHeight));
+    setFixedSize(twips(kDesignWidth), twips(kDesignHeight));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+    connect(Timer1, &QTimer::timeout, this, &quidxcurrentfile::Timer1_Timer);
+    Timer1->start();
+
+    main.hideToolTip();
+}
+
+void quidxcurrentfile::fitToText(int n) {
+    setFixedWidth(twips(qRound(n * kWindowTwipsPerChar)));
+    txtCurrentFile->resize(twips(qRound(n * kTextTwipsPerChar)), txtCurrentFile->height());
+}
+
+void quidxcurrentfile::Timer1_Timer() { close(); }
+
+}  // namespace quiddex

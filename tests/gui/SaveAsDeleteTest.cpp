@@ -1,0 +1,335 @@
+#include "FileWindowsFixture.h"
+
+#include "ui/files/quidxDeleteFile.h"
+#include "ui/files/quidxSaveAs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace quiddex::testing {
+namespace {
+
+ino_t inodeOf(const fs::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+}
+
+TEST(FileNameOnly, IsWhatFollowsTheLastSeparatorAfterTheFirstCharacter) {
+    struct Case {
+        QString path, name;
+    };
+    for (const Case& c : {Case{"/cards/Friends.quidx", "Friends.quidx"}, Case{"Friends.quidx", "Friends.quidx"},
+                          Case{"", ""}, Case{"/Friends.quidx", "/Friends.quidx"}, Case{"/cards/", ""},
+                          Case{"cards/sub/a", "a"}})
+        EXPECT_EQ(quidxSaveAs::FileNameOnly(c.path), c.name) << c.path.toStdString();
+}
+
+// ---- Save As ----
+
+class SaveAsTest : public FileWindowsFixture {
+protected:
+    // Opens cards.quidx in the temporary folder; with noDefault the default file is cleared.
+    void openCards(bool asDefault) {
+        source = launchWith({{"Ann", "1"}, {"Bob", "2"}});
+        sourceBytes = readBytes(source);
+        if (!asDefault) setSetting("DefaultFile", "");
+        files->mnuSaveAs_Click();
+        window = files->saveAsWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->Dir1->setPath(qpath(dir.path())));
+    }
+    void saveAs(const QString& name) {
+        window->txtFileNameToSave->setText(name);
+        QTest::mouseClick(window->cmdSaveAs, Qt::LeftButton);
+    }
+    void expectBadFileName() {
+        Prompt p = onlyPrompt();
+        EXPECT_EQ(p.text, "Bad File Name\rPlease try again with a different name");
+        EXPECT_EQ(p.title, "Save As");
+        EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+        EXPECT_TRUE(window->SaveAsError);
+    }
+    // The open file is the copy, listed, with no card shown.
+    void expectWorkingOn(const fs::path& file) {
+        EXPECT_EQ(state().CurrentFile, qpath(file));
+        EXPECT_EQ(main().lblFileName->text(), qpath(file));
+        EXPECT_EQ(listedTitles(), QStringList({padded("Ann"), padded("Bob")}));
+        EXPECT_TRUE(main().txtName->text().isEmpty());
+        EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+        EXPECT_EQ(state().CurrentCard, 0);
+        EXPECT_TRUE(window->isVisible());
+    }
+
+    fs::path source;
+    std::string sourceBytes;
+    quidxSaveAs* window = nullptr;
+};
+
+TEST_F(SaveAsTest, CopiesToANewNameAsTypedAndWorksOnTheCopy) {
+    openCards(false);
+    EXPECT_EQ(window->txtFileNameToSave->text(), "?.quidx");
+    main().selectListRow(1);
+
+    saveAs("Friends2");
+
+    const fs::path copy = dir / "Friends2";
+    EXPECT_EQ(readBytes(copy), sourceBytes);
+    EXPECT_EQ(readBytes(source), sourceBytes);
+    expectWorkingOn(copy);
+    EXPECT_EQ(window->File1->fileNames(), QStringList({"cards.quidx"}));  // no extension, not listed
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"Friends2", "cards.quidx", "program", "settings.ini"}));
+}
+
+TEST_F(SaveAsTest, PresetOrEmptyNameDoesNothing) {
+    openCards(false);
+    for (const QString& name : {QString("?.quidx"), QString()}) {
+        saveAs(name);
+        EXPECT_EQ(state().CurrentFile, qpath(source));
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"cards.quidx", "program", "settings.ini"}));
+    }
+}
+
+class SaveAsOverTest : public SaveAsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveAsOverTest, ExistingFileIsReplacedOnlyOnYes) {
+    const bool replace = GetParam();
+    openCards(false);
+    const fs::path other = dir / "other.quidx";
+    writeCardFile(other, {{"Zed", "z"}});
+    const std::string otherBytes = readBytes(other);
+    window->File1->refresh();
+    ASSERT_TRUE(window->File1->selectFile("other.quidx"));
+    EXPECT_EQ(window->txtFileNameToSave->text(), "other.quidx");
+    prompter.answer(replace ? PromptAnswer::Yes : PromptAnswer::No);
+
+    QTest::mouseClick(window->cmdSaveAs, Qt::LeftButton);
+
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, "OTHER.QUIDX already exists\rDo you want to replace this file");
+    EXPECT_EQ(p.title, "Save as");
+    EXPECT_EQ(p.icon, PromptIcon::Question);
+    EXPECT_EQ(p.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(readBytes(other), replace ? sourceBytes : otherBytes);
+    EXPECT_EQ(readBytes(source), sourceBytes);
+    expectWorkingOn(replace ? other : source);
+    EXPECT_EQ(filesIn(dir.path()),
+              (std::vector<std::string>{"cards.quidx", "other.quidx", "program", "settings.ini"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(YesOrNo, SaveAsOverTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
+
+TEST_F(SaveAsTest, OntoTheOpenFileItselfCopiesNothingAndReloads) {
+    openCards(false);
+    const ino_t before = inodeOf(source);
+    prompter.answer(PromptAnswer::Yes);
+
+    saveAs("cards.quidx");
+
+    EXPECT_EQ(onlyPrompt().text, "CARDS.QUIDX already exists\rDo you want to replace this file");
+    EXPECT_EQ(inodeOf(source), before);
+    EXPECT_EQ(readBytes(source), sourceBytes);
+    expectWorkingOn(source);
+}
+
+TEST_F(SaveAsTest, OtherLetterCaseIsAnotherFileOnThisFileSystem) {
+    openCards(false);
+    saveAs("CARDS.QUIDX");
+    const fs::path copy = dir / "CARDS.QUIDX";
+    EXPECT_EQ(readBytes(copy), sourceBytes);
+    EXPECT_EQ(readBytes(source), sourceBytes);
+    expectWorkingOn(copy);
+}
+
+class SaveAsDefaultTest : public SaveAsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveAsDefaultTest, CopyingTheDefaultFileAsksWhichIsTheDefault) {
+    const bool makeNew = GetParam();
+    openCards(true);
+    prompter.answer(makeNew ? PromptAnswer::Yes : PromptAnswer::No);
+
+    saveAs("Friends2");
+
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, "You are changing the name of the default file\rDo you want to make FRIENDS2 your default file");
+    EXPECT_EQ(p.title, "Save as");
+    EXPECT_EQ(p.icon, PromptIcon::Question);
+    EXPECT_EQ(setting("DefaultFile"), makeNew ? (dir / "Friends2").string() : source.string());
+    expectWorkingOn(dir / "Friends2");
+}
+
+INSTANTIATE_TEST_SUITE_P(YesOrNo, SaveAsDefaultTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
+
+TEST_F(SaveAsTest, FailedCopyPutsTheOldDefaultBack) {
+    openCards(true);
+    prompter.answer(PromptAnswer::Yes);  // make the copy the default file
+    saveAs("missing/Friends2");
+    auto shown = prompter.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "Bad File Name\rPlease try again with a different name");
+    EXPECT_TRUE(window->SaveAsError);
+    EXPECT_EQ(setting("DefaultFile"), source.string());
+    EXPECT_TRUE(main().lblFileName->text().isEmpty());
+    EXPECT_EQ(state().CurrentFile, qpath(source));  // the new-name path keeps naming the old file
+}
+
+TEST_F(SaveAsTest, WithNoFileOpenNothingIsCopiedAndNothingIsLost) {
+    openCards(false);
+    files->mnuClose_Click();
+    const fs::path other = dir / "other.quidx";
+    writeCardFile(other, {{"Zed", "z"}});
+    const std::string otherBytes = readBytes(other);
+
+    prompter.answer(PromptAnswer::Yes);
+    saveAs("other.quidx");
+    EXPECT_EQ(prompter.take().size(), 2u);  // the replace question, then the failure
+    EXPECT_TRUE(window->SaveAsError);
+    EXPECT_EQ(readBytes(other), otherBytes);
+    EXPECT_TRUE(state().CurrentFile.isEmpty());
+
+    saveAs("fresh");
+    expectBadFileName();
+    EXPECT_EQ(filesIn(dir.path()),
+              (std::vector<std::string>{"cards.quidx", "other.quidx", "program", "settings.ini"}));
+}
+
+TEST_F(SaveAsTest, CloseButtonAndEscapeInTheFolderListClose) {
+    openCards(false);
+    QPointer<quidxSaveAs> first = window;
+    QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+    EXPECT_TRUE(isClosed(first));
+
+    files->mnuSaveAs_Click();
+    QPointer<quidxSaveAs> again = files->saveAsWindow();
+    QTest::keyClick(again->Dir1, Qt::Key_Escape);
+    EXPECT_TRUE(isClosed(again));
+}
+
+// ---- Delete ----
+
+class DeleteTest : public FileWindowsFixture {
+protected:
+    void SetUp() override {
+        FileWindowsFixture::SetUp();
+        open = launchWith({{"Ann", "1"}});
+        files->mnuDeleteFile_Click();
+        window = files->deleteFileWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Dir1->path(), state().ProgramDir);
+        ASSERT_TRUE(window->Dir1->setPath(qpath(dir.path())));
+    }
+    void deleteNamed(const QString& name) {
+        window->txtFileDelete->setText(name);
+        QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+    }
+
+    fs::path open;
+    quidxDeleteFile* window = nullptr;
+};
+
+TEST_F(DeleteTest, TheOpenFileIsRefusedInAnyLetterCase) {
+    setSetting("DefaultFile", "");
+    deleteNamed("CARDS.quidx  ");
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, "Cannot delete current file\rFirst close the file");
+    EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(p.title, "Quiddex");
+    EXPECT_TRUE(fs::exists(open));
+}
+
+TEST_F(DeleteTest, FileChosenInTheListIsDeletedAfterAsking) {
+    const fs::path old = dir / "old.quodx";
+    writeBytes(old, "x");
+    window->File1->refresh();
+    ASSERT_TRUE(window->File1->selectFile("old.quodx"));
+    EXPECT_EQ(window->txtFileDelete->text(), "old.quodx");
+
+    prompter.answer(PromptAnswer::No);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(onlyPrompt().text, "Are you sure you want to delete\r" + qpath(old));
+    EXPECT_TRUE(fs::exists(old));
+
+    prompter.answer(PromptAnswer::Yes);
+    window->File1->selectFile("old.quodx");
+    emit window->File1->fileDoubleClicked("old.quodx");
+    EXPECT_EQ(onlyPrompt().buttons, PromptButtons::YesNo);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(window->txtFileDelete->text().isEmpty());
+    EXPECT_TRUE(window->File1->fileNames().isEmpty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+struct DefaultDeleteCase {
+    std::vector<PromptAnswer> answers;
+    bool defaultCleared;
+    bool deleted;
+};
+
+// The answers in order: the default-file question, the notice, the final question.
+class DeleteDefaultTest : public DeleteTest, public ::testing::WithParamInterface<DefaultDeleteCase> {};
+
+TEST_P(DeleteDefaultTest, DefaultFileIsClearedOnceTheUserAgrees) {
+    const fs::path other = dir / "other.quidx";
+    writeCardFile(other, {});
+    setSetting("DefaultFile", other.string());
+    for (PromptAnswer a : GetParam().answers) prompter.answer(a);
+
+    deleteNamed("other.quidx");
+
+    auto shown = prompter.take();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].text, "This is the default file.\rAre you sure you want to delete this?");
+    EXPECT_EQ(shown[0].icon, PromptIcon::Question);
+    if (GetParam().defaultCleared) {
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[1].text, "You will need to reset your default file");
+        EXPECT_EQ(shown[1].icon, PromptIcon::Information);
+    }
+    EXPECT_EQ(setting("DefaultFile"), GetParam().defaultCleared ? "" : other.string());
+    EXPECT_EQ(fs::exists(other), !GetParam().deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeleteDefaultTest,
+    ::testing::Values(DefaultDeleteCase{{PromptAnswer::No}, false, false},
+                      DefaultDeleteCase{{PromptAnswer::Yes, PromptAnswer::Ok, PromptAnswer::No}, true, false},
+                      DefaultDeleteCase{{PromptAnswer::Yes, PromptAnswer::Ok, PromptAnswer::Yes}, true, true}));
+
+TEST_F(DeleteTest, FailedDeletionNamesTheFileAndTheReason) {
+    setSetting("DefaultFile", "");
+    fs::create_directories(dir / "folder");
+    writeBytes(dir / "folder" / "inside.quidx", "x");
+    struct Case {
+        QString name, reason;
+    };
+    for (const Case& c : {Case{"missing.quidx", "No such file or directory"}, Case{"folder", "Is a directory"}}) {
+        prompter.answer(PromptAnswer::Yes);
+        deleteNamed(c.name);
+        auto shown = prompter.take();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].text, "Cannot delete " + joinPath(qpath(dir.path()), c.name) + "\r" + c.reason);
+        EXPECT_EQ(shown[1].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(shown[1].title, "Quiddex");
+        EXPECT_EQ(window->txtFileDelete->text(), c.name);
+    }
+    EXPECT_TRUE(fs::exists(dir / "folder" / "inside.quidx"));
+    EXPECT_EQ(state().CurrentFile, qpath(open));
+}
+
+TEST_F(DeleteTest, EscapeInEitherListCloses) {
+    QPointer<quidxDeleteFile> first = window;
+    QTest::keyClick(window->File1, Qt::Key_Escape);
+    EXPECT_TRUE(isClosed(first));
+    files->mnuDeleteFile_Click();
+    QPointer<quidxDeleteFile> again = files->deleteFileWindow();
+    QTest::keyClick(again->Dir1, Qt::Key_Escape);
+    EXPECT_TRUE(isClosed(again));
+}
+
+}  // namespace
+}  // namespace quiddex::testing
