@@ -235,6 +235,10 @@ void Report::row(const std::string& goal, const std::string& measured, const std
     rows_.push_back({goal, measured, limit, pass});
 }
 
+void Report::note(const std::string& what, const std::string& measured) {
+    rows_.push_back({what, measured, "", true, false});
+}
+
 void Report::print() const {
     std::size_t goalWidth = 4, measuredWidth = 8, limitWidth = 5;
     for (const Row& r : rows_) {
@@ -250,7 +254,7 @@ void Report::print() const {
     std::printf("\n%s\n", title_.c_str());
     line("goal", "measured", "limit", "verdict");
     line(std::string(goalWidth, '-'), std::string(measuredWidth, '-'), std::string(limitWidth, '-'), "-------");
-    for (const Row& r : rows_) line(r.goal, r.measured, r.limit, r.pass ? "PASS" : "FAIL");
+    for (const Row& r : rows_) line(r.goal, r.measured, r.limit, !r.verdict ? "(no verdict)" : r.pass ? "PASS" : "FAIL");
     std::fflush(stdout);
 }
 

@@ -99,12 +99,15 @@ public:
     void ratio(const std::string& goal, double measured, double limit);
     // Any other figure, already formatted.
     void row(const std::string& goal, const std::string& measured, const std::string& limit, bool pass);
+    // A figure shown for scale, with no verdict.
+    void note(const std::string& what, const std::string& measured);
     void print() const;
 
 private:
     struct Row {
         std::string goal, measured, limit;
         bool pass;
+        bool verdict = true;
     };
     std::string title_;
     std::vector<Row> rows_;

@@ -202,6 +202,12 @@ std::span<const CardRecord> RecordReader::next() {
     return {d.block.get(), want};
 }
 
+void TitleList::append(const CardRecord& record) {
+    std::string_view bare = trimTrailingBlanks(record.title());
+    if (bare.size() > longest_.size()) longest_ = bare;
+    bytes_.append(record.Title, kTitleWidth);
+}
+
 TitleList listTitles(const fs::path& file) {
     RecordReader reader(file);
     TitleList titles;

@@ -81,7 +81,11 @@ public:
         return std::string_view(bytes_).substr(i * kTitleWidth, kTitleWidth);
     }
     void reserve(std::size_t count) { bytes_.reserve(count * kTitleWidth); }
-    void append(const CardRecord& record) { bytes_.append(record.Title, kTitleWidth); }
+    void append(const CardRecord& record);
+
+    // The longest title without its trailing blanks (the first of equally long ones), found
+    // while the titles were added; empty when there are none.
+    std::string_view longestBareTitle() const { return longest_; }
 
     class const_iterator {
     public:
@@ -115,6 +119,7 @@ public:
 
 private:
     std::string bytes_;
+    std::string longest_;
 };
 
 // Every Title field of a file in file order.

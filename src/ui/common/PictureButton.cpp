@@ -20,8 +20,16 @@ PictureButton::PictureButton(const QString& name, const QString& picturePath, QW
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    if (drawn_.size() != size() * ratio) {
+        drawn_ = QPixmap(size() * ratio);
+        drawn_.setDevicePixelRatio(ratio);
+        drawn_.fill(Qt::transparent);
+        QPainter onPixmap(&drawn_);
+        picture_.render(&onPixmap, QRectF(rect()));
+    }
     QPainter painter(this);
-    picture_.render(&painter, QRectF(rect()));
+    painter.drawPixmap(0, 0, drawn_);
     if (inverted_) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(rect(), Qt::white);

@@ -2,6 +2,7 @@
 // A toolbar button drawn from a picture: it inverts while pressed, runs its command on click
 // and reports mouse moves and lost focus so that the toolbar can manage its tips and cursor.
 
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -32,6 +33,7 @@ private:
     void invert();
 
     QSvgRenderer picture_;
+    QPixmap drawn_;  // the picture rendered once at the button's size
     bool inverted_ = false;
     bool pressedForClick_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/main/TitleListModel.h"
 
+#include "cardstore/CardRecord.h"
 #include "ui/common/TextBridge.h"
 
 namespace quiddex {
@@ -20,7 +21,8 @@ int TitleListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    if (role == Qt::DisplayRole) return title(index.row());
+    // The padding blanks are invisible; drawing only the title spares laying them out.
+    if (role == Qt::DisplayRole) return fromFileBytes(trimTrailingBlanks(titleBytes(index.row())));
     return {};
 }
 

@@ -193,12 +193,8 @@ void quidxmain::RefreshFileNameBox() {
 }
 
 int quidxmain::listExtent(const TitleList& titles) const {
-    // The longest title without its trailing blanks; the first of equally long ones wins.
-    std::string_view longest = "x";
-    for (std::string_view title : titles) {
-        std::string_view bare = trimTrailingBlanks(title);
-        if (bare.size() > longest.size()) longest = bare;
-    }
+    std::string_view longest = titles.longestBareTitle();
+    if (longest.empty()) longest = "x";
     QString measure = fromFileBytes(longest) + QStringLiteral("xxxxxx");
     return static_cast<int>(roundHalfEven(QFontMetricsF(font()).horizontalAdvance(measure)));
 }
