@@ -203,8 +203,12 @@ std::span<const CardRecord> RecordReader::next() {
 }
 
 void TitleList::append(const CardRecord& record) {
-    std::string_view bare = trimTrailingBlanks(record.title());
-    if (bare.size() > longest_.size()) longest_ = bare;
+    // Only a title with something past the longest so far can be longer; one comparison with
+    // blanks settles that for nearly every title.
+    static const std::string kBlanks(kTitleWidth, ' ');
+    const std::size_t known = longest_.size();
+    if (known < kTitleWidth && std::memcmp(record.Title + known, kBlanks.data(), kTitleWidth - known) != 0)
+        longest_ = trimTrailingBlanks(record.title());
     bytes_.append(record.Title, kTitleWidth);
 }
 
