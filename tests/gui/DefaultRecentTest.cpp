@@ -144,6 +144,11 @@ TEST_F(RecentFilesTest, FirstFileOpenedShowsTheSeparatorAndOneEntry) {
     expectList({path("Friends.quidx"), "", ""});
 }
 
+TEST_F(RecentFilesTest, AnAmpersandInAFileNameIsShownAsItself) {
+    launchWithRecent({path("Tom & Ann.quidx"), "", ""});
+    EXPECT_EQ(main().mnuPrevFile1->text(), "1. Tom && Ann.quidx");  // "&&" draws one "&"
+}
+
 TEST_F(RecentFilesTest, SeparatorFollowsTheFirstEntryOnly) {
     launchWithRecent({"", path("Work.quidx"), ""});
     expectList({"", path("Work.quidx"), ""});

@@ -25,7 +25,10 @@ void RecentFiles::DisplayFileList() {
         *recent[i] = fetchSetting(app_, QStringLiteral("PrevFile") + number);
         const bool used = !recent[i]->isEmpty();
         entries[i]->setVisible(used);
-        if (used) entries[i]->setText(number + QStringLiteral(". ") + quidxSaveAs::FileNameOnly(*recent[i]));
+        // A "&" in a file name is shown as itself, not taken for a menu shortcut.
+        if (used)
+            entries[i]->setText(number + QStringLiteral(". ") +
+                                QString(quidxSaveAs::FileNameOnly(*recent[i])).replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     main_.mnuSeperater9->setVisible(!s.RecentFile1.isEmpty());
 }
