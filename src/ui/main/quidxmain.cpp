@@ -35,6 +35,8 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <stdexcept>
 
 namespace quiddex {
@@ -192,21 +194,21 @@ void quidxmain::buildControls() {
     }
 
     const QFont statusFont = designFont(QStringLiteral("Arial"), 8.25);
-    PicFileName = makeFrame(client_, "PicFileName", twipsRect(60, 3900, 4935, 255));
-    PicFileName->setFrameShape(QFrame::Panel);
-    PicFileName->setFrameShadow(QFrame::Sunken);
-    lblFileName = makeLabel(PicFileName, "lblFileName", twipsRect(60, 0, 4815, 210));
-    lblFileName->setAlignment(Qt::AlignCenter);
-    lblFileName->setFont(statusFont);
-    setColours(lblFileName, QPalette::Window, QColor(128, 128, 128), QColor(Qt::black));
-
-    Picture2 = makeFrame(client_, "Picture2", twipsRect(5040, 3900, 2055, 255));
-    Picture2->setFrameShape(QFrame::Panel);
-    Picture2->setFrameShadow(QFrame::Sunken);
-    lblViewing = makeLabel(Picture2, "lblViewing", twipsRect(60, 0, 1815, 210));
-    lblViewing->setAlignment(Qt::AlignCenter);
-    lblViewing->setFont(statusFont);
-    setColours(lblViewing, QPalette::Window, QColor(128, 128, 128), QColor(Qt::black));
+    // A sunken frame on the status line with a centred label inside it.
+    auto statusBox = [&](const char* frameName, QRect frame, const char* labelName, QRect label) {
+        QFrame* box = makeFrame(client_, frameName, frame);
+        box->setFrameShape(QFrame::Panel);
+        box->setFrameShadow(QFrame::Sunken);
+        QLabel* text = makeLabel(box, labelName, label);
+        text->setAlignment(Qt::AlignCenter);
+        text->setFont(statusFont);
+        setColours(text, QPalette::Window, QColor(128, 128, 128), QColor(Qt::black));
+        return std::pair{box, text};
+    };
+    std::tie(PicFileName, lblFileName) =
+        statusBox("PicFileName", twipsRect(60, 3900, 4935, 255), "lblFileName", twipsRect(60, 0, 4815, 210));
+    std::tie(Picture2, lblViewing) =
+        statusBox("Picture2", twipsRect(5040, 3900, 2055, 255), "lblViewing", twipsRect(60, 0, 1815, 210));
 
     lblLoading = makeLabel(Picture3, "lblLoading", twipsRect(5040, 60, 800, 255));
     lblLoading->setText(QStringLiteral("Refreshing"));
