@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include "cardstore/AtomicFile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -351,53 +353,6 @@ private:
     FileDescriptor fd_;  // closing it releases the lock
 };
 
-void writeAll(int fd, std::string_view bytes, const fs::path& path) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            fail("write the settings file", path, errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-// Writes a temporary file beside the target and renames it over the target, so the target
-// holds either the old or the new text whatever happens.
-void replaceFileAtomically(const fs::path& target, std::string_view bytes) {
-    const fs::path folder = target.parent_path();
-    std::string tempName = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (!fd.valid()) fail("create a temporary file beside", target, errno);
-    const fs::path tempPath = tempName;
-
-    try {
-        if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) fail("set the mode of", tempPath, errno);
-        writeAll(fd.get(), bytes, tempPath);
-        if (::fsync(fd.get()) != 0) fail("flush the settings file", tempPath, errno);
-        if (fd.close() != 0) fail("close the settings file", tempPath, errno);
-        if (::rename(tempPath.c_str(), target.c_str()) != 0) fail("replace", target, errno);
-    } catch (...) {
-        fd.reset();
-        ::unlink(tempPath.c_str());
-        throw;
-    }
-
-    // Makes the rename itself durable. The new file is already in place, so a folder that
-    // cannot be synced (some file systems refuse) is not reported as a lost setting.
-    FileDescriptor dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());
-}
-
-// Writes go to the file a symbolic link points at, so a linked settings file stays linked.
-fs::path resolveLink(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_symlink(file, ec)) return file;
-    fs::path resolved = fs::weakly_canonical(file, ec);
-    return ec ? file : resolved;
-}
-
 }  // namespace
 
 // ---- The store -----------------------------------------------------------------------------
@@ -456,8 +411,7 @@ std::string IniSettingsStore::FetchSetting(std::string_view app, std::string_vie
 
 void IniSettingsStore::StoreSetting(std::string_view app, std::string_view section,
                                     std::string_view key, std::string_view value) {
-    const fs::path target = resolveLink(file_);
-    const fs::path folder = target.parent_path();
+    const fs::path folder = file_.parent_path();
     ensureFolder(folder);
     FolderLock lock(folder);
 
@@ -469,7 +423,11 @@ void IniSettingsStore::StoreSetting(std::string_view app, std::string_view secti
     SettingsDocument updated = state_->document;
     updated.set(app, section, key, std::string(value));
     std::string bytes = updated.serialize();
-    replaceFileAtomically(target, bytes);
+    // Written beside the file and renamed over it: the file holds either the old or the new
+    // text whatever happens, readable by the user alone. A linked file stays linked.
+    AtomicFile out(file_, S_IRUSR | S_IWUSR);
+    out.write(bytes);
+    out.commit();
 
     state_->document = std::move(updated);
     state_->bytes = std::move(bytes);

@@ -43,7 +43,8 @@ mode_t modeForNewFile() {
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::filesystem::path& target) : target_(resolveTarget(target)) {
+AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsigned> mode)
+    : target_(resolveTarget(target)), mode_(mode) {
     std::filesystem::path folder = target_.parent_path();
     std::string pattern =
         (folder / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
@@ -90,7 +91,9 @@ void AtomicFile::flushBuffer() {
 void AtomicFile::commit() {
     flushBuffer();
     struct stat st {};
-    mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : modeForNewFile();
+    mode_t mode = mode_                                     ? static_cast<mode_t>(*mode_)
+                  : ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777)
+                                                      : modeForNewFile();
     if (::fchmod(fd_, mode) != 0) fail("Cannot set the permissions of", target_, errno);
     if (::fsync(fd_) != 0) fail("Cannot write", target_, errno);
     int fd = fd_;

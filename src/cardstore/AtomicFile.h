@@ -3,14 +3,16 @@
 // target is untouched; a failure or a destruction without commit removes the temporary file.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace quiddex {
 
 class AtomicFile {
 public:
-    // Creates the temporary file in the target's folder. Throws CardFileError on failure.
-    explicit AtomicFile(const std::filesystem::path& target);
+    // Creates the temporary file in the target's folder. The result keeps the target's
+    // permissions, or gets `mode` when one is given. Throws CardFileError on failure.
+    explicit AtomicFile(const std::filesystem::path& target, std::optional<unsigned> mode = std::nullopt);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -29,6 +31,7 @@ private:
     void discard() noexcept;
 
     std::filesystem::path target_;
+    std::optional<unsigned> mode_;
     std::filesystem::path tempPath_;
     int fd_ = -1;
     std::string buffer_;
