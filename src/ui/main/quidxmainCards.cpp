@@ -61,11 +61,11 @@ void quidxmain::RefreshList() {
         lblLoading->hide();
         PicFrame->hide();
         PicProgress->hide();
-        yieldToEventsNow();
-
         lblViewing->setText(txtName->text().isEmpty() ? signedNumber(count) + QStringLiteral(" Cards")
                                                       : viewingText(count));
         SetHScroll();
+        // One pass paints the new list, the status and the hidden progress bar together.
+        yieldToEventsNow();
     } catch (const std::exception&) {
         lblLoading->hide();
         PicFrame->hide();
