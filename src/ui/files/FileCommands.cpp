@@ -75,7 +75,7 @@ void FileCommands::mnuClose_Click() {
 }
 
 void FileCommands::mnuFile_Click() {
-    main_.CloseTips->start();
+    main_.startCloseTips();
     main_.mnuPrint->setEnabled(!app_.state().CurrentFile.isEmpty());
     main_.mnuPrintCurrentCard->setEnabled(!main_.txtName->text().isEmpty() ||
                                           !main_.txtComments->toPlainText().isEmpty());
