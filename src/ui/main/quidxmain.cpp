@@ -369,34 +369,24 @@ void quidxmain::connectCommands() {
     on("mnuExit", [this] { Exit(); });
 
     // File commands leave the shown card: one being retitled goes back into the file first.
-    auto file = [this](const char* name, void (FileCommands::*command)()) {
-        connect(item(QLatin1String(name)), &QAction::triggered, this, [this, command] {
+    auto leavingCard = [this](std::function<void()> command) {
+        return [this, command] {
             putBackRetitledCard();
-            (files_->*command)();
-        });
+            command();
+        };
     };
-    file("mnuNewFile", &FileCommands::mnuNewFile_Click);
-    file("mnuOpenFile", &FileCommands::mnuOpenFile_Click);
-    file("mnuClose", &FileCommands::mnuClose_Click);
-    file("mnuSaveAs", &FileCommands::mnuSaveAs_Click);
-    file("mnuDeleteFile", &FileCommands::mnuDeleteFile_Click);
-    file("mnuDefaultFile", &FileCommands::mnuDefaultFile_Click);
-    file("mnuViewDefaultFile", &FileCommands::mnuViewDefaultFile_Click);
-    QAction* recent[] = {mnuPrevFile1, mnuPrevFile2, mnuPrevFile3};
-    for (int n = 1; n <= 3; ++n) {
-        connect(recent[n - 1], &QAction::triggered, this, [this, n] {
-            putBackRetitledCard();
-            files_->mnuPrevFile_Click(n);
-        });
-    }
-    buttonCommands[QStringLiteral("picOpenFile")] = [this] {
-        putBackRetitledCard();
-        files_->mnuOpenFile_Click();
-    };
-    buttonCommands[QStringLiteral("picCloseFile")] = [this] {
-        putBackRetitledCard();
-        files_->mnuClose_Click();
-    };
+    on("mnuNewFile", leavingCard([this] { files_->mnuNewFile_Click(); }));
+    on("mnuOpenFile", leavingCard([this] { files_->mnuOpenFile_Click(); }));
+    on("mnuClose", leavingCard([this] { files_->mnuClose_Click(); }));
+    on("mnuSaveAs", leavingCard([this] { files_->mnuSaveAs_Click(); }));
+    on("mnuDeleteFile", leavingCard([this] { files_->mnuDeleteFile_Click(); }));
+    on("mnuDefaultFile", leavingCard([this] { files_->mnuDefaultFile_Click(); }));
+    on("mnuViewDefaultFile", leavingCard([this] { files_->mnuViewDefaultFile_Click(); }));
+    on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
+    on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
+    on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));
+    buttonCommands[QStringLiteral("picOpenFile")] = leavingCard([this] { files_->mnuOpenFile_Click(); });
+    buttonCommands[QStringLiteral("picCloseFile")] = leavingCard([this] { files_->mnuClose_Click(); });
     openNewFileWindow = [this] { files_->mnuNewFile_Click(); };
     connect(mnuFile, &QMenu::aboutToShow, this, [this] { files_->mnuFile_Click(); });
     // Opening a menu of the menu bar hides a tip left on screen.
