@@ -2,11 +2,15 @@
 #include "app/OsVersion.h"
 #include "app/SettingsStore.h"
 #include "app/quidxPWenter.h"
+#include "platform/FileAccess.h"
 #include "ui/common/Prompter.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // A rewrite interrupted by a termination signal leaves the card file whole; this also takes
+    // its half-written temporary file away.
+    quiddex::TempFileRegistry::removeOnTerminationSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quiddex"));
 

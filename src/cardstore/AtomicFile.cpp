@@ -1,9 +1,8 @@
 #include "cardstore/AtomicFile.h"
 
-#include "cardstore/CardFile.h"
-
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,10 +12,6 @@ namespace quiddex {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
-
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw CardFileError(what + " " + path.string() + ": " + std::strerror(error));
-}
 
 // A symbolic link is followed, so that the file it names is replaced and the link stays.
 std::filesystem::path resolveTarget(const std::filesystem::path& target) {
@@ -28,29 +23,42 @@ std::filesystem::path resolveTarget(const std::filesystem::path& target) {
     return target;
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // the rename has happened; durability of the folder is best effort
-    ::fsync(fd);
-    ::close(fd);
-}
-
 mode_t modeForNewFile() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
+// ".qdx-" and a 64-bit hash of the target's name in hex, "-": the temporary files of one
+// target share it, and its length does not grow with the target's name.
+std::string tempPrefix(const std::filesystem::path& target) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    const std::string name = target.filename().native();
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, ".qdx-%016llx-", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsigned> mode)
     : target_(resolveTarget(target)), mode_(mode) {
-    std::filesystem::path folder = target_.parent_path();
-    std::string pattern =
-        (folder / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) fail("Cannot create a temporary file beside", target_, errno);
-    tempPath_ = pattern;
+    if (auto existing = fileStatus(target_)) {
+        if (S_ISDIR(existing->st_mode))
+            throw FileError(target_.string() + " is a folder", target_, EISDIR);
+        if (!S_ISREG(existing->st_mode)) {
+            out_ = File::open(target_, O_WRONLY);
+            streaming_ = true;
+            return;
+        }
+        if (!mayWrite(target_)) throwFileError("Cannot write", target_, EACCES);
+    }
+    out_ = File::createUnique(target_.parent_path() / (tempPrefix(target_) + "XXXXXX"));
+    TempFileRegistry::add(out_.path());
     buffer_.reserve(kBufferSize);
 }
 
@@ -64,73 +72,87 @@ void AtomicFile::write(const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     if (buffer_.size() + size > kBufferSize) flushBuffer();
     if (size >= kBufferSize) {
-        buffer_.assign(p, size);
-        flushBuffer();
+        asTarget([&] { out_.write(p, size); });
         return;
     }
     buffer_.append(p, size);
 }
 
-void AtomicFile::flushBuffer() {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            buffer_.clear();
-            fail("Cannot write", target_, error);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+// A failure while the temporary file is written is reported under the target's name, the
+// file the user asked for.
+template <typename Step>
+void AtomicFile::asTarget(Step&& step) {
+    try {
+        step();
+    } catch (const FileError& e) {
+        if (e.path() == target_ || e.error() == 0) throw;
+        throwFileError("Cannot write", target_, e.error());
     }
+}
+
+void AtomicFile::flushBuffer() {
+    std::string pending;
+    pending.swap(buffer_);
+    asTarget([&] { out_.write(pending.data(), pending.size()); });
+    buffer_.swap(pending);
     buffer_.clear();
 }
 
 void AtomicFile::commit() {
     flushBuffer();
-    struct stat st {};
-    mode_t mode = mode_                                     ? static_cast<mode_t>(*mode_)
-                  : ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777)
-                                                      : modeForNewFile();
-    if (::fchmod(fd_, mode) != 0) fail("Cannot set the permissions of", target_, errno);
-    if (::fsync(fd_) != 0) fail("Cannot write", target_, errno);
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail("Cannot write", target_, errno);
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) fail("Cannot replace", target_, errno);
+    if (streaming_) {
+        asTarget([&] { out_.close(); });
+        committed_ = true;
+        return;
+    }
+    auto existing = fileStatus(target_);
+    mode_t mode = mode_      ? static_cast<mode_t>(*mode_)
+                  : existing ? (existing->st_mode & 07777)
+                             : modeForNewFile();
+    if (::fchmod(out_.fd(), mode) != 0) throwFileError("Cannot set the permissions of", target_, errno);
+    std::filesystem::path temp = out_.path();
+    asTarget([&] {
+        out_.sync();
+        out_.close();
+    });
+    renameFile(temp, target_);
     committed_ = true;
+    TempFileRegistry::remove(temp);
     syncFolder(target_.parent_path());
 }
 
 void AtomicFile::discard() noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (streaming_) return;
+    std::filesystem::path temp = out_.path();
+    out_ = File();
+    if (temp.empty()) return;
+    ::unlink(temp.c_str());
+    TempFileRegistry::remove(temp);
+}
+
+void AtomicFile::removeLeftovers(const std::filesystem::path& target) {
+    std::filesystem::path resolved = resolveTarget(target);
+    std::string prefix = tempPrefix(resolved);
+    std::filesystem::path folder = resolved.parent_path();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        const std::string name = entry.path().filename().native();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            try {
+                removeFile(entry.path());
+            } catch (const FileError&) {
+                // A leftover that cannot be removed now is tried again by the next writer.
+            }
+        }
+    }
 }
 
 void copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) fail("Cannot read", from, errno);
-    try {
-        AtomicFile out(to);
-        std::string chunk(kBufferSize, '\0');
-        for (;;) {
-            ssize_t n = ::read(in, chunk.data(), chunk.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fail("Cannot read", from, errno);
-            }
-            if (n == 0) break;
-            out.write(chunk.data(), static_cast<std::size_t>(n));
-        }
-        out.commit();
-    } catch (...) {
-        ::close(in);
-        throw;
-    }
-    ::close(in);
+    File in = File::open(from, O_RDONLY);
+    AtomicFile out(to);
+    std::string chunk(kBufferSize, '\0');
+    for (std::size_t n; (n = in.read(chunk.data(), chunk.size())) > 0;) out.write(chunk.data(), n);
+    out.commit();
 }
 
 }  // namespace quiddex

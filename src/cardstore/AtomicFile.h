@@ -1,6 +1,10 @@
 #pragma once
 // A file written beside its target and put in place in one rename. Until commit() succeeds the
 // target is untouched; a failure or a destruction without commit removes the temporary file.
+// An existing target that is not a regular file (a device, a pipe, a terminal) is written into
+// as a stream instead, never replaced.
+
+#include "platform/FileAccess.h"
 
 #include <filesystem>
 #include <optional>
@@ -10,30 +14,39 @@ namespace quiddex {
 
 class AtomicFile {
 public:
-    // Creates the temporary file in the target's folder. The result keeps the target's
-    // permissions, or gets `mode` when one is given. Throws CardFileError on failure.
+    // Creates the temporary file in the target's folder, under a short name of fixed length
+    // (so any name the file system takes for the target works). The result keeps the target's
+    // permissions, or gets `mode` when one is given. Throws FileError on failure, and when the
+    // target exists but the user may not write it.
     explicit AtomicFile(const std::filesystem::path& target, std::optional<unsigned> mode = std::nullopt);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Buffered; throws CardFileError on a write error.
+    // Buffered; throws FileError on a write error.
     void write(std::string_view bytes);
     void write(const void* data, std::size_t size);
     // Flushes to disk, renames over the target (keeping the target's permissions when it
-    // existed) and makes the rename durable. Throws CardFileError on failure.
+    // existed) and makes the rename durable. Throws FileError on failure.
     void commit();
 
     const std::filesystem::path& target() const { return target_; }
 
+    // Removes temporary files that writers of `target` killed outright (SIGKILL, power loss)
+    // left behind. Only for a caller that holds the target's FileLock, so that no live
+    // writer's file is taken.
+    static void removeLeftovers(const std::filesystem::path& target);
+
 private:
     void flushBuffer();
     void discard() noexcept;
+    template <typename Step>
+    void asTarget(Step&& step);
 
     std::filesystem::path target_;
     std::optional<unsigned> mode_;
-    std::filesystem::path tempPath_;
-    int fd_ = -1;
+    File out_;
+    bool streaming_ = false;  // writing straight into a target that is not a regular file
     std::string buffer_;
     bool committed_ = false;
 };

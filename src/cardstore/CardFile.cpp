@@ -2,6 +2,7 @@
 
 #include "cardstore/AtomicFile.h"
 #include "cardstore/Cp1252.h"
+#include "platform/FileLock.h"
 
 #include <algorithm>
 #include <array>
@@ -18,69 +19,38 @@ namespace {
 // memory stays flat and the program can answer events between blocks.
 constexpr std::size_t kBlockRecords = 512;
 
-[[noreturn]] void fail(const std::string& what, const fs::path& path, int error) {
-    throw CardFileError(what + " " + path.string() + ": " + std::strerror(error));
-}
+File openForReading(const fs::path& file) { return File::open(file, O_RDONLY); }
 
-class Fd {
-public:
-    Fd(const fs::path& path, int flags, mode_t mode = 0666)
-        : fd_(::open(path.c_str(), flags | O_CLOEXEC, mode)) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd& operator=(Fd&&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-Fd openForReading(const fs::path& file) {
-    Fd fd(file, O_RDONLY);
-    if (!fd.ok()) fail("Cannot open", file, errno);
-    return fd;
+std::uint64_t lengthOf(const struct stat& st, const fs::path& file) {
+    if (S_ISDIR(st.st_mode)) throw CardFileError(file.string() + " is a folder, not a card file", file, EISDIR);
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::uint64_t fileLength(const fs::path& file) {
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) fail("Cannot open", file, errno);
-    if (S_ISDIR(st.st_mode)) throw CardFileError(file.string() + " is a folder, not a card file");
-    return static_cast<std::uint64_t>(st.st_size);
+    if (::stat(file.c_str(), &st) != 0) throwFileError("Cannot open", file, errno);
+    return lengthOf(st, file);
 }
 
-// Reads up to size bytes at offset; returns how many were there.
-std::size_t readAt(int fd, void* data, std::size_t size, std::uint64_t offset, const fs::path& file) {
-    char* p = static_cast<char*>(data);
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::pread(fd, p + got, size - got, static_cast<off_t>(offset + got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("Cannot read", file, errno);
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
+int countFromLength(std::uint64_t length, const fs::path& file) {
+    std::int64_t count = roundedRecordCount(length, kRecordSize);
+    if (count > kMaxCards)
+        throw CardFileError(file.string() + " holds more than " + std::to_string(kMaxCards) +
+                            " cards, the most a card file can hold", file);
+    return static_cast<int>(count);
 }
 
-void writeAt(int fd, const void* data, std::size_t size, std::uint64_t offset, const fs::path& file) {
-    const char* p = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pwrite(fd, p + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("Cannot write", file, errno);
-        }
-        done += static_cast<std::size_t>(n);
+// The card file locked for a change, with its count as the lock found it. Leftovers of
+// writers killed outright are cleared while the lock is held.
+struct LockedCardFile {
+    FileLock lock;
+    int count;
+    explicit LockedCardFile(const fs::path& file)
+        : lock(file), count(countFromLength(lengthOf(lock.file().status(), file), file)) {
+        AtomicFile::removeLeftovers(file);
     }
-}
+    File& file() { return lock.file(); }
+};
 
 void checkRecordNumber(const fs::path& file, int n, int count) {
     if (n < 1 || n > count)
@@ -88,28 +58,24 @@ void checkRecordNumber(const fs::path& file, int n, int count) {
                             ", which holds " + std::to_string(count) + " cards");
 }
 
-// Writes bytes at the end region of a file in place. The few bytes it overwrites (never more
-// than half a record) are kept, so a failure puts the file back exactly as it was.
-void writeTailInPlace(const fs::path& file, std::uint64_t offset, std::string_view bytes) {
-    Fd fd(file, O_RDWR);
-    if (!fd.ok()) fail("Cannot open", file, errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fail("Cannot open", file, errno);
-    auto length = static_cast<std::uint64_t>(st.st_size);
+// Writes bytes in place and makes them durable. The bytes it overwrites (one record at most)
+// are kept, so a failure puts the file back exactly as it was.
+void writeInPlace(File& file, std::uint64_t offset, std::string_view bytes) {
+    auto length = static_cast<std::uint64_t>(file.status().st_size);
     std::string overwritten;
     if (length > offset) {
-        overwritten.resize(length - offset);
-        overwritten.resize(readAt(fd.get(), overwritten.data(), overwritten.size(), offset, file));
+        overwritten.resize(std::min<std::uint64_t>(length - offset, bytes.size()));
+        overwritten.resize(file.readAt(overwritten.data(), overwritten.size(), offset));
     }
     try {
-        writeAt(fd.get(), bytes.data(), bytes.size(), offset, file);
-        if (::fdatasync(fd.get()) != 0) fail("Cannot write", file, errno);
+        file.writeAt(bytes.data(), bytes.size(), offset);
+        file.syncData();
     } catch (...) {
         // Undo: the original length and the original bytes past offset.
-        [[maybe_unused]] int r = ::ftruncate(fd.get(), static_cast<off_t>(length));
+        [[maybe_unused]] int r = ::ftruncate(file.fd(), static_cast<off_t>(length));
         if (!overwritten.empty()) {
             [[maybe_unused]] ssize_t w =
-                ::pwrite(fd.get(), overwritten.data(), overwritten.size(), static_cast<off_t>(offset));
+                ::pwrite(file.fd(), overwritten.data(), overwritten.size(), static_cast<off_t>(offset));
         }
         throw;
     }
@@ -137,42 +103,32 @@ std::int64_t roundedRecordCount(std::uint64_t length, std::size_t recordSize) {
     return static_cast<std::int64_t>(whole);
 }
 
-int CountCards(const fs::path& file) {
-    std::int64_t count = roundedRecordCount(fileLength(file), kRecordSize);
-    if (count > kMaxCards)
-        throw CardFileError(file.string() + " holds more than " + std::to_string(kMaxCards) +
-                            " cards, the most a card file can hold");
-    return static_cast<int>(count);
-}
+int CountCards(const fs::path& file) { return countFromLength(fileLength(file), file); }
 
 void openCardFile(const fs::path& file) {
     if (file.empty()) throw CardFileError("No card file is named");
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) throw CardFileError(file.string() + " is a folder, not a card file");
+    if (auto st = fileStatus(file)) {
+        lengthOf(*st, file);
         return;
     }
-    Fd fd(file, O_WRONLY | O_CREAT);
-    if (!fd.ok()) fail("Cannot create", file, errno);
+    File::open(file, O_WRONLY | O_CREAT);
 }
 
 CardRecord readRecord(const fs::path& file, int n) {
     checkRecordNumber(file, n, CountCards(file));
-    Fd fd = openForReading(file);
     CardRecord r = CardRecord::blank();
-    readAt(fd.get(), &r, sizeof r, static_cast<std::uint64_t>(n - 1) * kRecordSize, file);
+    openForReading(file).readAt(&r, sizeof r, static_cast<std::uint64_t>(n - 1) * kRecordSize);
     return r;
 }
 
 void writeRecord(const fs::path& file, int n, const CardRecord& record) {
-    checkRecordNumber(file, n, CountCards(file));
-    Fd fd(file, O_WRONLY);
-    if (!fd.ok()) fail("Cannot open", file, errno);
-    writeAt(fd.get(), &record, sizeof record, static_cast<std::uint64_t>(n - 1) * kRecordSize, file);
+    LockedCardFile locked(file);
+    checkRecordNumber(file, n, locked.count);
+    writeInPlace(locked.file(), static_cast<std::uint64_t>(n - 1) * kRecordSize, recordBytes(record));
 }
 
 struct RecordReader::Impl {
-    Fd fd;
+    File fd;
     fs::path file;
     // Left uninitialised: every byte handed out is read from the file or blank-filled first.
     std::unique_ptr<CardRecord[]> block{new CardRecord[kBlockRecords]};
@@ -192,8 +148,7 @@ std::span<const CardRecord> RecordReader::next() {
     std::size_t want = std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count_ - d.done));
     if (want == 0) return {};
     std::size_t bytes = want * kRecordSize;
-    std::size_t got = readAt(d.fd.get(), d.block.get(), bytes,
-                             static_cast<std::uint64_t>(d.done) * kRecordSize, d.file);
+    std::size_t got = d.fd.readAt(d.block.get(), bytes, static_cast<std::uint64_t>(d.done) * kRecordSize);
     if (got < bytes) {
         // The last record is only partly present: the rest reads as blanks.
         std::memset(reinterpret_cast<char*>(d.block.get()) + got, ' ', bytes - got);
@@ -232,25 +187,27 @@ int compareTitles(std::string_view a, std::string_view b) {
 }
 
 int insertRecord(const fs::path& file, const CardRecord& record, const Progress& progress) {
-    int n = CountCards(file);
+    LockedCardFile locked(file);
+    int n = locked.count;
     if (n >= kMaxCards)
         throw CardFileFullError(file.string() + " already holds " + std::to_string(kMaxCards) +
-                                " cards, the most a card file can hold. The card was not added.");
+                                " cards, the most a card file can hold. The card was not added.", file);
     if (n == 0) {
-        writeTailInPlace(file, 0, recordBytes(record));
+        writeInPlace(locked.file(), 0, recordBytes(record));
         return 1;
     }
 
-    CardRecord last = readRecord(file, n);
+    CardRecord last = CardRecord::blank();
+    locked.file().readAt(&last, sizeof last, static_cast<std::uint64_t>(n - 1) * kRecordSize);
     if (compareTitles(record.title(), last.title()) > 0) {
         // The greatest title goes at the end: one record written, nothing rewritten. A last
         // record only partly present is completed with the blanks it reads as.
         std::uint64_t end = static_cast<std::uint64_t>(n) * kRecordSize;
-        std::uint64_t length = fileLength(file);
+        std::uint64_t length = static_cast<std::uint64_t>(locked.file().status().st_size);
         std::uint64_t from = std::min(length, end);
         std::string bytes(end - from, ' ');
         bytes += recordBytes(record);
-        writeTailInPlace(file, from, bytes);
+        writeInPlace(locked.file(), from, bytes);
         return n + 1;
     }
 
@@ -284,6 +241,7 @@ int insertRecord(const fs::path& file, const CardRecord& record, const Progress&
 }
 
 void removeRecord(const fs::path& file, int n, const Progress& progress) {
+    LockedCardFile locked(file);
     RecordReader reader(file);
     AtomicFile out(file);
     int j = 0;
@@ -303,9 +261,8 @@ bool isLegacyFile(const fs::path& file) {
     std::uint64_t length = fileLength(file);
     if (length == 0) return false;
     if (length < kRecordSize) return true;
-    Fd fd = openForReading(file);
     char tag[kTagWidth];
-    std::size_t got = readAt(fd.get(), tag, kTagWidth, kTitleWidth + kContentsWidth, file);
+    std::size_t got = openForReading(file).readAt(tag, kTagWidth, kTitleWidth + kContentsWidth);
     return std::string_view(tag, got) != kVersionTag;
 }
 
@@ -322,21 +279,23 @@ fs::path legacyBackupPath(const fs::path& file) {
 fs::path convertLegacyFile(const fs::path& file,
                            const std::function<void(const fs::path& backup)>& afterBackup) {
     fs::path backup = legacyBackupPath(file);
+    LockedCardFile locked(file);
+    // Another writer may have converted it while this one waited for the lock.
+    if (!isLegacyFile(file)) return backup;
     copyFileAtomically(file, backup);
     if (afterBackup) afterBackup(backup);
 
     std::int64_t count = roundedRecordCount(fileLength(file), kLegacyRecordSize);
     if (count > kMaxCards)
         throw CardFileError(file.string() + " holds more than " + std::to_string(kMaxCards) +
-                            " cards, the most a card file can hold");
-    Fd in = openForReading(file);
+                            " cards, the most a card file can hold", file);
+    File in = openForReading(file);
     AtomicFile out(file);
     std::vector<LegacyCardRecord> block(kBlockRecords);
     for (std::int64_t done = 0; done < count;) {
         std::size_t want = std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count - done));
         std::size_t bytes = want * kLegacyRecordSize;
-        std::size_t got = readAt(in.get(), block.data(), bytes,
-                                 static_cast<std::uint64_t>(done) * kLegacyRecordSize, file);
+        std::size_t got = in.readAt(block.data(), bytes, static_cast<std::uint64_t>(done) * kLegacyRecordSize);
         if (got < bytes) std::memset(reinterpret_cast<char*>(block.data()) + got, ' ', bytes - got);
         for (std::size_t k = 0; k < want; ++k) {
             const LegacyCardRecord& old = block[k];

@@ -2,9 +2,12 @@
 // Reading and rewriting card files: plain sequences of 670-byte records, numbered from 1,
 // kept in title order. Nothing stays open between calls. Every rewrite goes to a temporary
 // file beside the card file and replaces it in one rename, so a failure leaves the card file
-// exactly as it was.
+// exactly as it was. Every change holds the card file's FileLock from its first read to its
+// last write, so two writers never lose each other's change; a file the user may not write
+// is refused before anything is read.
 
 #include "cardstore/CardRecord.h"
+#include "platform/FileAccess.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,10 +26,7 @@ namespace quiddex {
 namespace fs = std::filesystem;
 
 // Any failure to read, write or make sense of a card file. what() is a sentence for the user.
-class CardFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using CardFileError = FileError;
 
 // Adding a card to a file that already holds kMaxCards cards.
 class CardFileFullError : public CardFileError {

@@ -1,0 +1,114 @@
+#pragma once
+// Every POSIX file access of the program goes through this unit: one error type that keeps
+// the system's error number and the path, one retry loop for reads and writes, and a seam
+// through which tests make any call fail the way a full disk or a read-only one would.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace quiddex {
+
+namespace fs = std::filesystem;
+
+// A file could not be read, written or made sense of. what() is a sentence for the user;
+// error() is the system's error number (0 when the failure is not the system's).
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(const std::string& message, fs::path path = {}, int error = 0)
+        : std::runtime_error(message), path_(std::move(path)), error_(error) {}
+    const fs::path& path() const noexcept { return path_; }
+    int error() const noexcept { return error_; }
+
+private:
+    fs::path path_;
+    int error_;
+};
+
+// "<what> <path>: <reason>", thrown as a FileError.
+[[noreturn]] void throwFileError(std::string_view what, const fs::path& path, int error);
+
+// The calls a test can make fail.
+enum class FileCall { Open, Read, Write, Sync, Rename, Unlink, Truncate };
+
+// Test seam: given a call and the path it works on, returns the error number it should fail
+// with, or 0 to let it run. An empty hook (the default) lets everything run.
+using FaultHook = std::function<int(FileCall call, const fs::path& path)>;
+void setFaultHook(FaultHook hook);
+
+// An open file descriptor, closed when it goes. Every failure throws FileError.
+class File {
+public:
+    File() = default;
+    // open(2) with O_CLOEXEC added.
+    static File open(const fs::path& path, int flags, mode_t mode = 0666);
+    // The same, but a failure is returned as an error number instead of thrown.
+    static File tryOpen(const fs::path& path, int flags, int& error, mode_t mode = 0666);
+    // A new file of a unique name made from `pattern`, whose name ends in "XXXXXX" (mkostemp);
+    // path() is the name it got.
+    static File createUnique(const fs::path& pattern);
+
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const fs::path& path() const { return path_; }
+
+    // Reads up to size bytes at offset; returns how many were there (fewer only at the end).
+    std::size_t readAt(void* data, std::size_t size, std::uint64_t offset) const;
+    // Reads the next bytes; returns how many (0 at the end).
+    std::size_t read(void* data, std::size_t size);
+    void writeAt(const void* data, std::size_t size, std::uint64_t offset);
+    // Writes all of it at the current position.
+    void write(const void* data, std::size_t size);
+    void sync();      // fsync
+    void syncData();  // fdatasync
+    void truncate(std::uint64_t length);
+    struct stat status() const;
+    // Closes now and reports a failure, since a failed close can mean lost data.
+    void close();
+
+private:
+    File(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
+    int fd_ = -1;
+    fs::path path_;
+};
+
+// stat(2), following symbolic links; nothing when the path names nothing.
+std::optional<struct stat> fileStatus(const fs::path& path);
+// The whole file, or nothing when it does not exist.
+std::optional<std::string> readWholeFile(const fs::path& path);
+// True when the user may write the existing file (checked with the effective ids, so the
+// superuser may write a read-only file, as the system lets it).
+bool mayWrite(const fs::path& path);
+
+void renameFile(const fs::path& from, const fs::path& to);
+void removeFile(const fs::path& path);
+// Makes a rename or a new file in the folder durable; best effort, as the change itself has
+// already happened.
+void syncFolder(const fs::path& folder);
+
+// Removes the given temporary files when the process is ended by SIGINT, SIGTERM or SIGHUP,
+// then ends it by the same signal. AtomicFile records its temporary file here while it lives.
+class TempFileRegistry {
+public:
+    static void add(const fs::path& path);
+    static void remove(const fs::path& path);
+    // Async-signal-safe: unlinks every recorded file.
+    static void unlinkAll() noexcept;
+    static void removeOnTerminationSignals();
+};
+
+}  // namespace quiddex
