@@ -30,7 +30,11 @@
 // character. Values keep their leading and trailing blanks by writing them as \s, so the
 // reader may trim blanks around '=' and at line ends (files edited by hand, CR LF endings).
 // Names also escape = [ ] / ; # so that no name can be mistaken for a header, a separator or a
-// comment. Lines that fit none of the forms are ignored, and so are keys under a broken header.
+// comment. A byte-order mark at the start is read as nothing and kept. Lines that fit none of
+// the forms are not read, and neither are keys before the first header or under a broken one;
+// all of them are written back as they were, in their place. A store changes only the line
+// holding the value, or adds the key at the end of its section, or the section at the end of
+// the file.
 
 namespace quiddex {
 
@@ -152,77 +156,126 @@ std::string foldCase(std::string_view name) {
 
 // ---- The parsed file -----------------------------------------------------------------------
 
-// The settings in file order. Each name keeps the spelling it was first written with.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// "\r\n", "\n", or "" for a last line without its line end.
+std::string_view lineEndOf(std::string_view line) {
+    if (line.empty() || line.back() != '\n') return {};
+    const bool crlf = line.size() >= 2 && line[line.size() - 2] == '\r';
+    return line.substr(line.size() - (crlf ? 2 : 1));
+}
+
+// What the reader looks at: the line without its end and without blanks around it.
+std::string_view contentOf(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    return trimBlanks(line);
+}
+
+std::string settingLine(std::string_view key, std::string_view value) {
+    return escapeText(key, kNameDelimiters) + '=' + escapeText(value, {});
+}
+
+// The setting line with another value. The key as written, the blanks up to the value and the
+// line end stay, so a hand-edited line changes no more than it must.
+std::string withValue(std::string_view line, std::string_view value) {
+    const std::string_view end = lineEndOf(line);
+    const std::string_view text = line.substr(0, line.size() - end.size());
+    std::size_t valueStart = findUnescaped(text, '=') + 1;
+    while (valueStart < text.size() && isBlank(text[valueStart])) ++valueStart;
+    std::string out(text.substr(0, valueStart));
+    out += escapeText(value, {});
+    out += end;
+    return out;
+}
+
+// The settings file as its lines, and the settings read from them. A store rewrites the one
+// line that holds the value or adds lines; every other line is written back as it was read,
+// so comments, lines the reader does not understand and keys it cannot place are never lost.
 class SettingsDocument {
 public:
     static SettingsDocument parse(std::string_view text) {
         SettingsDocument doc;
-        std::optional<std::size_t> section;
+        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            doc.byteOrderMark_ = kByteOrderMark;
+            text.remove_prefix(kByteOrderMark.size());
+        }
+        // Keys after a broken header belong to no section: reading them as part of the section
+        // before it would hand them to a section the user never put them in.
+        std::optional<std::string> section;
         while (!text.empty()) {
             const std::size_t end = text.find('\n');
-            const std::string_view line = trimBlanks(text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            const std::string_view line =
+                text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+            text.remove_prefix(line.size());
+            doc.lines_.emplace_back(line);
+            const std::size_t index = doc.lines_.size() - 1;
 
-            if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-            if (line.front() == '[') {
-                section = doc.parseHeader(line);
+            const std::string_view content = contentOf(line);
+            if (content.empty() || content.front() == ';' || content.front() == '#') continue;
+            if (content.front() == '[') {
+                section = doc.parseHeader(content, index);
             } else if (section) {
-                doc.parseKeyLine(*section, line);
+                doc.parseSettingLine(*section, content, index);
+            }
+        }
+        for (const std::string& line : doc.lines_) {
+            if (!lineEndOf(line).empty()) {
+                doc.lineEnd_ = lineEndOf(line);
+                break;
             }
         }
         return doc;
     }
 
     std::string serialize() const {
-        std::string out =
-            "; Quiddex settings, one section per application and section name.\n"
-            "; Escapes: \\\\ \\n \\r \\t, \\s for a blank, \\xHH, \\ before punctuation.\n";
-        for (const Section& s : sections_) {
-            out += '\n';
-            out += '[' + escapeText(appSpelling(s.appKey), kNameDelimiters) + '/' +
-                   escapeText(s.name, kNameDelimiters) + "]\n";
-            for (const Entry& e : s.entries) {
-                out += escapeText(e.key, kNameDelimiters) + '=' + escapeText(e.value, {}) + '\n';
-            }
-        }
+        std::string out = byteOrderMark_;
+        for (const std::string& line : lines_) out += line;
         return out;
     }
 
     const std::string* find(std::string_view app, std::string_view section,
                             std::string_view key) const {
-        auto s = sectionIndex_.find(sectionId(app, section));
-        if (s == sectionIndex_.end()) return nullptr;
-        const Section& found = sections_[s->second];
-        auto e = found.entryIndex.find(foldCase(key));
-        return e == found.entryIndex.end() ? nullptr : &found.entries[e->second].value;
+        auto s = sections_.find(sectionId(app, section));
+        if (s == sections_.end()) return nullptr;
+        auto found = s->second.settings.find(foldCase(key));
+        return found == s->second.settings.end() ? nullptr : &found->second.value;
     }
 
+    // Changes the value where it stands; a new key goes at the end of its section, a new
+    // section at the end of the file.
     void set(std::string_view app, std::string_view section, std::string_view key,
              std::string value) {
-        setIn(sectionFor(app, section), key, std::move(value));
+        auto s = sections_.find(sectionId(app, section));
+        if (s == sections_.end()) {
+            appendSection(app, section, key, std::move(value));
+            return;
+        }
+        Section& found = s->second;
+        auto existing = found.settings.find(foldCase(key));
+        if (existing != found.settings.end()) {
+            Setting& setting = existing->second;
+            if (setting.value != value) {
+                lines_[setting.line] = withValue(lines_[setting.line], value);
+                setting.value = std::move(value);
+            }
+            return;
+        }
+        const std::size_t line = found.lastLine + 1;
+        insertLine(line, settingLine(key, value));
+        found.settings.emplace(foldCase(key), Setting{line, std::move(value)});
+        found.lastLine = line;
     }
 
 private:
-    struct Entry {
-        std::string key;
+    using Lines = std::vector<std::string>;
+    struct Setting {
+        std::size_t line;
         std::string value;
     };
     struct Section {
-        std::string appKey;  // folded application name
-        std::string name;
-        std::vector<Entry> entries;
-        std::unordered_map<std::string, std::size_t> entryIndex;  // folded key -> entries
+        std::size_t lastLine = 0;  // its last header or setting line: a new key goes after it
+        std::unordered_map<std::string, Setting> settings;  // folded key -> the one in force
     };
-
-    void setIn(std::size_t section, std::string_view key, std::string value) {
-        Section& s = sections_[section];
-        auto [it, added] = s.entryIndex.try_emplace(foldCase(key), s.entries.size());
-        if (added) {
-            s.entries.push_back({std::string(key), std::move(value)});
-        } else {
-            s.entries[it->second].value = std::move(value);
-        }
-    }
 
     // Both folded names; the application's length in front keeps ("a/b", "c") apart from
     // ("a", "b/c").
@@ -230,40 +283,73 @@ private:
         return std::to_string(app.size()) + ':' + foldCase(app) + foldCase(section);
     }
 
-    const std::string& appSpelling(const std::string& appKey) const {
-        return appSpellings_.at(appKey);
-    }
-
-    std::size_t sectionFor(std::string_view app, std::string_view section) {
-        auto [it, added] = sectionIndex_.try_emplace(sectionId(app, section), sections_.size());
-        if (added) {
-            std::string appKey = foldCase(app);
-            appSpellings_.try_emplace(appKey, app);
-            sections_.push_back({std::move(appKey), std::string(section), {}, {}});
-        }
-        return it->second;
-    }
-
     // "[app/section]"; anything else starting with '[' is a broken header.
-    std::optional<std::size_t> parseHeader(std::string_view line) {
+    std::optional<std::string> parseHeader(std::string_view line, std::size_t index) {
         const std::size_t close = findUnescaped(line, ']', 1);
         if (close != line.size() - 1) return std::nullopt;
         const std::string_view inside = line.substr(1, close - 1);
         const std::size_t slash = findUnescaped(inside, '/');
         if (slash == std::string_view::npos) return std::nullopt;
-        return sectionFor(unescapeText(trimBlanks(inside.substr(0, slash))),
-                          unescapeText(trimBlanks(inside.substr(slash + 1))));
+        const std::string app = unescapeText(trimBlanks(inside.substr(0, slash)));
+        const std::string section = unescapeText(trimBlanks(inside.substr(slash + 1)));
+        appSpellings_.try_emplace(foldCase(app), app);
+        std::string id = sectionId(app, section);
+        // A section may be split over several headers; new keys go to its last part.
+        sections_.try_emplace(id).first->second.lastLine = index;
+        return id;
     }
 
-    void parseKeyLine(std::size_t section, std::string_view line) {
+    void parseSettingLine(const std::string& section, std::string_view line, std::size_t index) {
         const std::size_t equals = findUnescaped(line, '=');
         if (equals == std::string_view::npos) return;
         const std::string key = unescapeText(trimBlanks(line.substr(0, equals)));
-        setIn(section, key, unescapeText(trimBlanks(line.substr(equals + 1))));
+        Section& s = sections_.at(section);
+        // A key written twice reads as its later value, which is the one a store changes.
+        std::string value = unescapeText(trimBlanks(line.substr(equals + 1)));
+        s.settings.insert_or_assign(foldCase(key), Setting{index, std::move(value)});
+        s.lastLine = index;
     }
 
-    std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> sectionIndex_;  // sectionId -> sections_
+    void appendSection(std::string_view app, std::string_view section, std::string_view key,
+                       std::string value) {
+        if (lines_.empty()) {
+            appendLine("; Quiddex settings, one section per application and section name.");
+            appendLine(
+                "; Escapes: \\\\ \\n \\r \\t, \\s for a blank, \\xHH, \\ before punctuation.");
+        }
+        if (!contentOf(lines_.back()).empty()) appendLine("");
+        // A new section of a known application keeps the application's first spelling.
+        const std::string& appName = appSpellings_.try_emplace(foldCase(app), app).first->second;
+        appendLine('[' + escapeText(appName, kNameDelimiters) + '/' +
+                   escapeText(section, kNameDelimiters) + ']');
+        const std::size_t line = appendLine(settingLine(key, value));
+        Section& added = sections_[sectionId(app, section)];
+        added.lastLine = line;
+        added.settings.emplace(foldCase(key), Setting{line, std::move(value)});
+    }
+
+    std::size_t appendLine(std::string text) {
+        insertLine(lines_.size(), std::move(text));
+        return lines_.size() - 1;
+    }
+
+    // Inserts a line before line `index` (or at the end) and moves the places of later lines.
+    void insertLine(std::size_t index, std::string text) {
+        // Only the file's last line can lack its line end; a line after it needs one.
+        if (index > 0 && lineEndOf(lines_[index - 1]).empty()) lines_[index - 1] += lineEnd_;
+        lines_.insert(lines_.begin() + static_cast<Lines::difference_type>(index), text + lineEnd_);
+        for (auto& [id, section] : sections_) {
+            if (section.lastLine >= index) ++section.lastLine;
+            for (auto& [key, setting] : section.settings) {
+                if (setting.line >= index) ++setting.line;
+            }
+        }
+    }
+
+    std::string byteOrderMark_;  // written back when the file had one
+    Lines lines_;                // as read, each with its line end
+    std::string lineEnd_ = "\n";  // the file's own, for the lines a store adds
+    std::unordered_map<std::string, Section> sections_;          // sectionId -> section
     std::unordered_map<std::string, std::string> appSpellings_;  // folded -> first spelling
 };
 

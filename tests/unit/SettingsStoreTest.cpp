@@ -6,9 +6,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -171,6 +173,40 @@ TEST(SettingsStoreTest, NamesIgnoreLetterCaseAtEveryLevel) {
     }
 }
 
+// Only A to Z and a to z fold; the characters just outside both ranges stay themselves.
+TEST(SettingsStoreTest, NamesFoldLettersOnlyAtBothEndsOfTheAlphabet) {
+    struct Case {
+        std::string written;
+        std::string read;
+        bool same;
+    };
+    const Case cases[] = {
+        {"A", "a", true},       {"a", "A", true},       {"Z", "z", true},
+        {"z", "Z", true},       {"@", "`", false},      {"[", "{", false},
+        {"@AZ[", "@az[", true}, {"`az{", "`AZ{", true}, {"@AZ[", "`az{", false},
+    };
+    for (const Case& c : cases) {
+        for (int level = 0; level < 3; ++level) {
+            SCOPED_TRACE(c.written + " / " + c.read + " at level " + std::to_string(level));
+            Name written{"App", "Section", "Key"};
+            Name read = written;
+            std::string Name::*field = level == 0 ? &Name::app : level == 1 ? &Name::section
+                                                                              : &Name::key;
+            written.*field = c.written;
+            read.*field = c.read;
+            TempDir dir;
+            const fs::path file = dir / "settings.ini";
+            IniSettingsStore settings(file);
+
+            store(settings, written, "value");
+
+            const std::string expected = c.same ? "value" : "";
+            EXPECT_EQ(fetch(settings, read), expected);
+            EXPECT_EQ(fetch(*std::make_unique<IniSettingsStore>(file), read), expected);
+        }
+    }
+}
+
 TEST(SettingsStoreTest, AwkwardValuesRoundTrip) {
     const std::string values[] = {
         "",
@@ -281,6 +317,142 @@ TEST(SettingsStoreTest, HandEditedFileIsReadAndGarbledLinesAreIgnored) {
     EXPECT_EQ(fetch(reopened, {"Penwick", "quidxOptions", "FormColor"}), " 127, 127, 127");
     EXPECT_EQ(fetch(reopened, kFormLeft), "200");
     EXPECT_EQ(fetch(reopened, {"Penwick", "quidxOptions", "ComPort"}), "2");
+}
+
+// Edited by hand: a byte-order mark, comments, blank lines, a line without '=', keys before any
+// header, and keys under a header that lacks its ']' (which must not be read as keys of the
+// section above it).
+const std::string kHandEdited =
+    "\xEF\xBB\xBF[Penwick/quidxOptions]\n"
+    "; where my cards are\n"
+    "DefaultFile=/home/ann/cards.quidx\n"
+    "PrevFile1=/home/ann/old.quidx\n"
+    "\n"
+    "  FormTop = 1770 \r\n"
+    "garbage without an equals sign\n"
+    "FormLeft=200\n"
+    "\n"
+    "[Penwick/quidxOptions\n"
+    "PrevFile2=/home/ann/under the broken header.quidx\n"
+    "NoSplash=True\n"
+    "[NoSlashHere]\n"
+    "Orphan=1\n"
+    "# the end"s;
+
+TEST(SettingsStoreTest, StoreChangesItsValueInPlaceAndKeepsEveryOtherLine) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    writeBytes(file, kHandEdited);
+    IniSettingsStore settings(file);
+
+    const std::pair<Name, std::string> readable[] = {
+        {{"Penwick", "quidxOptions", "DefaultFile"}, "/home/ann/cards.quidx"},
+        {{"Penwick", "quidxOptions", "PrevFile1"}, "/home/ann/old.quidx"},
+        {kFormTop, "1770"},
+        {kFormLeft, "200"},
+    };
+    for (const auto& [name, value] : readable) EXPECT_EQ(fetch(settings, name), value);
+    for (const char* key : {"PrevFile2", "NoSplash", "Orphan"}) {
+        EXPECT_EQ(fetch(settings, {"Penwick", "quidxOptions", key}), "") << key;
+    }
+
+    store(settings, kFormTop, "1771");
+
+    std::string expected = kHandEdited;
+    expected.replace(expected.find("1770 \r\n"), 7, "1771\r\n");
+    EXPECT_EQ(readBytes(file), expected);
+    IniSettingsStore reopened(file);
+    EXPECT_EQ(fetch(reopened, kFormTop), "1771");
+    for (const auto& [name, value] : readable) {
+        if (name.key != kFormTop.key) {
+            EXPECT_EQ(fetch(reopened, name), value) << name.key;
+        }
+    }
+}
+
+TEST(SettingsStoreTest, NewKeyGoesToTheEndOfItsSectionAndNewSectionToTheEndOfTheFile) {
+    struct Case {
+        const char* what;
+        std::string before;
+        Name name;
+        std::string after;  // with the value "new"
+    };
+    const Case cases[] = {
+        {"key after the last line of its section, before the gap and comment of the next",
+         "[Penwick/quidxOptions]\nFormTop=1770\n\n; colours\n[Penwick/Other]\nA=1\n",
+         kFormLeft,
+         "[Penwick/quidxOptions]\nFormTop=1770\nFormLeft=new\n\n; colours\n[Penwick/Other]\nA=1\n"},
+        {"key of a section with no keys yet, right after its header",
+         "[Penwick/quidxOptions]\n[Penwick/Other]\nA=1\n", kFormLeft,
+         "[Penwick/quidxOptions]\nFormLeft=new\n[Penwick/Other]\nA=1\n"},
+        {"key before a broken header, not among the keys after it",
+         "[Penwick/quidxOptions]\nFormTop=1770\n[Penwick/quidxOptions\nFormLeft=5\n", kFormLeft,
+         "[Penwick/quidxOptions]\nFormTop=1770\nFormLeft=new\n[Penwick/quidxOptions\nFormLeft=5\n"},
+        {"key of a section split in two, in its last part",
+         "[Penwick/quidxOptions]\nFormTop=1\n[Other/x]\nA=1\n[PENWICK/QUIDXOPTIONS]\nB=2\n; end\n",
+         kFormLeft,
+         "[Penwick/quidxOptions]\nFormTop=1\n[Other/x]\nA=1\n[PENWICK/QUIDXOPTIONS]\nB=2\n"
+         "FormLeft=new\n; end\n"},
+        {"key written twice: the later one, which is read, changes",
+         "[Penwick/quidxOptions]\nFormTop=1\nformtop=2\n", kFormTop,
+         "[Penwick/quidxOptions]\nFormTop=1\nformtop=new\n"},
+        {"key after a last line without its line end, in the file's CR LF",
+         "\xEF\xBB\xBF[Penwick/quidxOptions]\r\nFormTop=1770", kFormLeft,
+         "\xEF\xBB\xBF[Penwick/quidxOptions]\r\nFormTop=1770\r\nFormLeft=new\r\n"},
+        {"section after the last line, orphaned keys left alone",
+         "; mine\r\n[Penwick/quidxOptions\r\nFormTop=1770\r\nStray", kFormTop,
+         "; mine\r\n[Penwick/quidxOptions\r\nFormTop=1770\r\nStray\r\n\r\n"
+         "[Penwick/quidxOptions]\r\nFormTop=new\r\n"},
+        {"section after a blank last line, without a second blank",
+         "[Other/x]\nA=1\n\n", kFormTop, "[Other/x]\nA=1\n\n[Penwick/quidxOptions]\nFormTop=new\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        writeBytes(file, c.before);
+        IniSettingsStore settings(file);
+
+        store(settings, c.name, "new");
+
+        EXPECT_EQ(readBytes(file), c.after);
+        EXPECT_EQ(fetch(settings, c.name), "new");
+        EXPECT_EQ(fetch(*std::make_unique<IniSettingsStore>(file), c.name), "new");
+    }
+}
+
+TEST(SettingsStoreTest, StoringTheValueAlreadyThereLeavesTheFileByteForByte) {
+    struct Case {
+        const char* what;
+        std::string text;
+        Name name;
+    };
+    const Case cases[] = {
+        {"hand-edited", kHandEdited, kFormLeft},
+        {"blanks around '=' and CR LF", "[Penwick/quidxOptions]\r\n  FormTop = 1770  \r\n",
+         kFormTop},
+        {"no line end at the end", "[Penwick/quidxOptions]\nFormTop=1770", kFormTop},
+        {"value escaped another way", "[Penwick/quidxOptions]\nFormColor=\\x20127, 127, 127\n",
+         {"Penwick", "quidxOptions", "FormColor"}},
+        {"key written twice", "[Penwick/quidxOptions]\nFormTop=1\nFormTop=1770\n", kFormTop},
+        {"name in another case", "[PENWICK/QuidxOptions]\nformtop=1770\n", kFormTop},
+        {"binary junk around it",
+         std::string("\0\x01[\xff=\n", 6) + "[Penwick/quidxOptions]\n\x80\x80\nFormTop=1770\n\xff",
+         kFormTop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        writeBytes(file, c.text);
+        IniSettingsStore settings(file);
+        const std::string value = fetch(settings, c.name);
+        EXPECT_NE(value, "");
+
+        store(settings, c.name, value);
+
+        EXPECT_EQ(readBytes(file), c.text);
+    }
 }
 
 TEST(SettingsStoreTest, BinaryOrUnreadableFileReadsEmpty) {
