@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "cardstore/AtomicFile.h"
+#include "platform/FileAccess.h"
 
 #include <cctype>
 #include <cerrno>
@@ -15,7 +16,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,88 +355,22 @@ private:
 
 // ---- File access ---------------------------------------------------------------------------
 
-std::string errorText(int error) { return std::strerror(error); }
-
-[[noreturn]] void fail(const std::string& what, const fs::path& path, int error) {
-    throw std::runtime_error("Cannot " + what + " \"" + path.string() + "\": " + errorText(error));
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports the result, since a failed close can mean lost data.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-enum class ReadResult { Read, Missing, Failed };
-
-// On failure `error` receives the errno.
-ReadResult readWholeFile(const fs::path& path, std::string& bytes, int& error) {
-    bytes.clear();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        error = errno;
-        return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
-    }
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0) return ReadResult::Read;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            bytes.clear();
-            return ReadResult::Failed;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-// Creates the folder and its missing parents, readable only by the user.
-void ensureFolder(const fs::path& folder) {
-    if (folder.empty()) return;
-    fs::path partial;
-    for (const fs::path& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) == 0) continue;
-        const int error = errno;
-        struct stat info {};
-        if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-        fail("create the settings folder", partial, error == EEXIST ? ENOTDIR : error);
-    }
-}
-
 // Keeps two stores (in this or another process) from interleaving their read-modify-write of
 // the same file, which would lose one of the two settings. Advisory and best effort: where the
-// file system cannot lock, the store goes ahead unlocked.
+// folder cannot be opened or locked, the store goes ahead unlocked.
 class FolderLock {
 public:
-    explicit FolderLock(const fs::path& folder)
-        : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (!fd_.valid()) return;
-        while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
+    explicit FolderLock(const fs::path& folder) {
+        int error = 0;
+        folder_ = File::tryOpen(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY, error);
+        try {
+            if (folder_.isOpen()) folder_.lock();
+        } catch (const FileError&) {
         }
     }
 
 private:
-    FileDescriptor fd_;  // closing it releases the lock
+    File folder_;  // closing it releases the lock
 };
 
 }  // namespace
@@ -445,7 +379,7 @@ private:
 
 struct IniSettingsStore::State {
     bool parsed = false;
-    int readError = 0;  // errno of the last failed read
+    std::string readError;  // why the last read failed
     std::string bytes;  // the file's contents when `document` was parsed
     SettingsDocument document;
 };
@@ -473,12 +407,11 @@ bool IniSettingsStore::reloadIfChanged() {
     // Reading a small file costs a few microseconds; comparing its bytes (rather than its
     // time stamp) cannot miss a rewrite by another store within one clock tick.
     std::string bytes;
-    switch (readWholeFile(file_, bytes, state_->readError)) {
-        case ReadResult::Failed:
-            return false;
-        case ReadResult::Missing:
-        case ReadResult::Read:
-            break;
+    try {
+        bytes = readWholeFile(file_).value_or(std::string());
+    } catch (const FileError& e) {
+        state_->readError = std::strerror(e.error());
+        return false;
     }
     if (!state_->parsed || bytes != state_->bytes) {
         state_->document = SettingsDocument::parse(bytes);
@@ -498,13 +431,13 @@ std::string IniSettingsStore::FetchSetting(std::string_view app, std::string_vie
 void IniSettingsStore::StoreSetting(std::string_view app, std::string_view section,
                                     std::string_view key, std::string_view value) {
     const fs::path folder = file_.parent_path();
-    ensureFolder(folder);
+    if (!folder.empty()) makeFolders(folder, 0700);
     FolderLock lock(folder);
 
     // Start from what is on disk now, so settings written by another store are kept.
     if (!reloadIfChanged()) {
         throw std::runtime_error("Cannot read the settings file \"" + file_.string() +
-                                 "\", so it is left as it is: " + errorText(state_->readError));
+                                 "\", so it is left as it is: " + state_->readError);
     }
     SettingsDocument updated = state_->document;
     updated.set(app, section, key, std::string(value));

@@ -57,6 +57,7 @@ AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsign
         }
         if (!mayWrite(target_)) throwFileError("Cannot write", target_, EACCES);
     }
+    TempFileRegistry::SignalsHeld held;
     out_ = File::createUnique(target_.parent_path() / (tempPrefix(target_) + "XXXXXX"));
     TempFileRegistry::add(out_.path());
     buffer_.reserve(kBufferSize);
@@ -115,9 +116,12 @@ void AtomicFile::commit() {
         out_.sync();
         out_.close();
     });
-    renameFile(temp, target_);
-    committed_ = true;
-    TempFileRegistry::remove(temp);
+    {
+        TempFileRegistry::SignalsHeld held;
+        renameFile(temp, target_);
+        committed_ = true;
+        TempFileRegistry::remove(temp);
+    }
     syncFolder(target_.parent_path());
 }
 
@@ -126,6 +130,7 @@ void AtomicFile::discard() noexcept {
     std::filesystem::path temp = out_.path();
     out_ = File();
     if (temp.empty()) return;
+    TempFileRegistry::SignalsHeld held;
     ::unlink(temp.c_str());
     TempFileRegistry::remove(temp);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace quiddex {
@@ -145,6 +146,19 @@ struct stat File::status() const {
     return st;
 }
 
+bool File::tryLock() {
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) throwFileError("Cannot lock", path_, errno);
+    }
+}
+
+void File::lock() {
+    while (::flock(fd_, LOCK_EX) != 0)
+        if (errno != EINTR) throwFileError("Cannot lock", path_, errno);
+}
+
 void File::close() {
     int fd = fd_;
     fd_ = -1;
@@ -163,7 +177,7 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
     int error = 0;
     File file = File::tryOpen(path, O_RDONLY, error);
     if (!file.isOpen()) {
-        if (error == ENOENT) return std::nullopt;
+        if (error == ENOENT || error == ENOTDIR) return std::nullopt;
         throwFileError("Cannot read", path, error);
     }
     std::string bytes;
@@ -175,6 +189,18 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
 bool mayWrite(const fs::path& path) {
     if (injectedFault(FileCall::Open, path) == EACCES) return false;
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+void makeFolders(const fs::path& folder, mode_t mode) {
+    fs::path partial;
+    for (const fs::path& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), mode) == 0) continue;
+        const int error = errno;
+        auto existing = fileStatus(partial);
+        if (existing && S_ISDIR(existing->st_mode)) continue;
+        throwFileError("Cannot create the folder", partial, error == EEXIST ? ENOTDIR : error);
+    }
 }
 
 void renameFile(const fs::path& from, const fs::path& to) {
@@ -239,6 +265,15 @@ void TempFileRegistry::unlinkAll() noexcept {
     for (TempSlot& slot : tempSlots)
         if (slot.used.load()) ::unlink(slot.path);
 }
+
+TempFileRegistry::SignalsHeld::SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &saved_);
+}
+
+TempFileRegistry::SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 void TempFileRegistry::removeOnTerminationSignals() {
     struct sigaction action {};

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -77,6 +78,10 @@ public:
     void syncData();  // fdatasync
     void truncate(std::uint64_t length);
     struct stat status() const;
+    // An exclusive advisory lock (flock), released when the file is closed. tryLock returns
+    // false when another open file holds it; lock waits for it.
+    bool tryLock();
+    void lock();
     // Closes now and reports a failure, since a failed close can mean lost data.
     void close();
 
@@ -94,6 +99,9 @@ std::optional<std::string> readWholeFile(const fs::path& path);
 // superuser may write a read-only file, as the system lets it).
 bool mayWrite(const fs::path& path);
 
+// Creates the folder and its missing parents with the given mode.
+void makeFolders(const fs::path& folder, mode_t mode);
+
 void renameFile(const fs::path& from, const fs::path& to);
 void removeFile(const fs::path& path);
 // Makes a rename or a new file in the folder durable; best effort, as the change itself has
@@ -109,6 +117,19 @@ public:
     // Async-signal-safe: unlinks every recorded file.
     static void unlinkAll() noexcept;
     static void removeOnTerminationSignals();
+
+    // Holds the termination signals back while alive, so that a file is never created or
+    // renamed without the registry knowing it.
+    class SignalsHeld {
+    public:
+        SignalsHeld();
+        ~SignalsHeld();
+        SignalsHeld(const SignalsHeld&) = delete;
+        SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+    private:
+        sigset_t saved_;
+    };
 };
 
 }  // namespace quiddex

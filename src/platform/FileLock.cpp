@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <thread>
 
 namespace quiddex {
@@ -25,15 +24,13 @@ FileLock::FileLock(const fs::path& path, std::chrono::milliseconds patience) {
             bool refused = error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
             throwFileError(refused ? "Cannot write" : "Cannot open", path, error);
         }
-        if (::flock(file.fd(), LOCK_EX | LOCK_NB) == 0) {
+        if (file.tryLock()) {
             // The path may have been given a new file while we waited for the old one's lock.
             auto now = fileStatus(path);
             if (now && sameInode(*now, file.status())) {
                 file_ = std::move(file);
                 return;
             }
-        } else if (errno != EWOULDBLOCK && errno != EINTR) {
-            throwFileError("Cannot lock", path, errno);
         }
         if (Clock::now() >= deadline)
             throw FileError(path.string() + " is being changed by another program; try again", path,
