@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QTest>
 
+#include <cmath>
+
 namespace quiddex::testing {
 namespace {
 
@@ -207,13 +209,14 @@ TEST_P(FileNameBoxTest, LongPathsAreShortenedAroundTheFileName) {
     EXPECT_TRUE(main().lblViewing->text().isEmpty());
 }
 
-const QString k44 = QString("/") + QString(43, 'd');  // a folder part of 44 characters
+// Folders of a narrow letter: the texts the character rule gives fit the label whole.
+const QString k44 = QString("/") + QString(43, 'i');  // a folder part of 44 characters
 const QString kName20 = QString("/") + QString(13, 'n') + ".quidx";  // 20 with its "/"
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FileNameBoxTest,
     ::testing::Values(
-        FileNameCase{QString(44, 'd') + kName20, QString(44, 'd') + kName20},     // 64: whole
+        FileNameCase{QString(44, 'i') + kName20, QString(44, 'i') + kName20},     // 64: whole
         FileNameCase{k44 + "x" + kName20, k44.left(40) + "..." + kName20},        // 65
         FileNameCase{"/home/" + QString(70, 'f') + ".quidx", QString(70, 'f') + ".quidx"}));
 
@@ -221,11 +224,12 @@ TEST_F(CardOperationsTest, ListScrollsSidewaysToTheLongestTitle) {
     open({});
     main().SetHScroll();
     QFontMetricsF metrics(main().font());
-    EXPECT_EQ(main().horizontalExtent(), qRound(metrics.horizontalAdvance("xxxxxxx")));
+    // Rounded with halves to the even neighbour.
+    EXPECT_EQ(main().horizontalExtent(), std::lrint(metrics.horizontalAdvance("xxxxxxx")));
 
     writeCardFile(dir / "cards.quidx", {{"Short", ""}, {"A much longer title", ""}, {"Mid title", ""}});
     main().RefreshList();
-    EXPECT_EQ(main().horizontalExtent(), qRound(metrics.horizontalAdvance("A much longer titlexxxxxx")));
+    EXPECT_EQ(main().horizontalExtent(), std::lrint(metrics.horizontalAdvance("A much longer titlexxxxxx")));
 }
 
 }  // namespace

@@ -69,21 +69,28 @@ TEST_F(DefaultFileTest, ViewSettingShowsTheValueAsItIsInTheDesignSize) {
 }
 
 TEST_F(DefaultFileTest, ViewDefaultFileSizesTheNoticeToItsText) {
-    // 95 twips a character for the window, 79.2 for the text box, 15 twips a pixel.
+    // 95 twips a character for the window, 79.2 for the text box, 15 twips a pixel; wider only
+    // when the text needs more than that in its face (texts of narrow letters do not).
     struct Case {
         std::string stored;
         QString shown;
         int windowWidth, boxWidth;
+        bool narrow;
     };
     launch();
-    for (const Case& c : {Case{"", "No Default File", 95, 79},  // 1425 twips
-                          Case{"/home/ann/cards/Friends.quidx", "/home/ann/cards/Friends.quidx", 184, 153}}) {
+    for (const Case& c : {Case{"", "No Default File", 95, 79, false},  // 1425 twips
+                          Case{"/iii/lil/ill.quidx", "/iii/lil/ill.quidx", 114, 95, true}}) {
         setSetting("DefaultFile", c.stored);
         files->mnuViewDefaultFile_Click();
         EXPECT_EQ(notice().txtCurrentFile->text(), c.shown);
         EXPECT_EQ(notice().windowTitle(), "Default File");
-        EXPECT_EQ(notice().width(), c.windowWidth);
-        EXPECT_EQ(notice().txtCurrentFile->width(), c.boxWidth);
+        if (c.narrow) {
+            EXPECT_EQ(notice().width(), c.windowWidth);
+            EXPECT_EQ(notice().txtCurrentFile->width(), c.boxWidth);
+        } else {
+            EXPECT_GE(notice().width(), c.windowWidth);
+            EXPECT_GE(notice().txtCurrentFile->width(), c.boxWidth);
+        }
         notice().Timer1_Timer();
     }
 }
@@ -157,7 +164,7 @@ TEST_F(RecentFilesTest, SeparatorFollowsTheFirstEntryOnly) {
 struct RecentCase {
     const char* name;
     int entry;              // the menu entry chosen, or 0 to open `other` instead
-    std::string other;      // relative to the temporary folder
+    std::string other;      // relative to the folder of the recent files
     std::array<const char*, 3> after;
 };
 
@@ -168,8 +175,8 @@ TEST_P(RecentListTest, ListMovesAsTheEntriesAreOpened) {
     if (GetParam().entry > 0) {
         files->mnuPrevFile_Click(GetParam().entry);
     } else {
-        fs::create_directories((dir / GetParam().other).parent_path());
-        state().CurrentFile = qpath(dir / GetParam().other);
+        fs::create_directories((cardsDir() / GetParam().other).parent_path());
+        state().CurrentFile = qpath(cardsDir() / GetParam().other);
         files->SetFileList();
     }
     std::array<std::string, 3> expected;
@@ -182,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RecentCase{"First", 1, "", {"Friends.quidx", "Work.quidx", "Club.quidx"}},
                       RecentCase{"Second", 2, "", {"Work.quidx", "Friends.quidx", "Work.quidx"}},
                       RecentCase{"Third", 3, "", {"Club.quidx", "Friends.quidx", "Work.quidx"}},
-                      RecentCase{"SameNameElsewhere", 0, "other/FRIENDS.quidx", {"Friends.quidx", "Work.quidx", "Club.quidx"}}),
+                      RecentCase{"SameFileOtherSpelling", 0, "./../cards//Friends.quidx", {"Friends.quidx", "Work.quidx", "Club.quidx"}},
+                      RecentCase{"SameNameElsewhere", 0, "../other/Friends.quidx", {"../other/Friends.quidx", "Friends.quidx", "Work.quidx"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecentFilesTest, RecentEntryOpensItsFileWithNoCardShown) {

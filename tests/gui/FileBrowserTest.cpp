@@ -27,13 +27,18 @@ protected:
         for (const char* name : {"a.quidx", "B.quidx", "c.QUIDX", "d.quidx.bak", ".hidden.quidx", "notes.txt"})
             writeBytes(dir / name, "");
         writeBytes(dir / "sub" / "z.quidx", "");
-        browser.Dir1->setPath(qpath(dir.path()));
+        // The tests reach the lists as the window holds them, by their names.
+        drives = window.findChild<DriveList*>("Drive1");
+        dirs = window.findChild<DirList*>("Dir1");
+        files = window.findChild<FileList*>("File1");
+        ASSERT_TRUE(drives && dirs && files);
+        dirs->setPath(qpath(dir.path()));
         window.show();
     }
 
     int rowOf(const QString& folder) {
-        for (int row = 0; row < browser.Dir1->count(); ++row)
-            if (browser.Dir1->item(row)->data(DirList::kPathRole).toString() == folder) return row;
+        for (int row = 0; row < dirs->count(); ++row)
+            if (dirs->item(row)->data(DirList::kPathRole).toString() == folder) return row;
         return -1;
     }
 
@@ -41,42 +46,37 @@ protected:
     ScriptedPrompter prompter;
     QWidget window;
     FileBrowser browser{&window, prompter, QStringLiteral("*.quidx")};
+    DriveList* drives = nullptr;
+    DirList* dirs = nullptr;
+    FileList* files = nullptr;
 };
 
-TEST_F(FileBrowserTest, ControlsCarryTheirNames) {
-    EXPECT_EQ(browser.Drive1->objectName(), "Drive1");
-    EXPECT_EQ(browser.Dir1->objectName(), "Dir1");
-    EXPECT_EQ(browser.File1->objectName(), "File1");
-    EXPECT_TRUE(browser.Drive1->findText("/") >= 0);
-}
-
 TEST_F(FileBrowserTest, FileListShowsOnlyVisibleFilesMatchingThePatternInItsCase) {
-    EXPECT_EQ(browser.File1->path(), qpath(dir.path()));
-    EXPECT_EQ(browser.File1->fileNames(), QStringList({"a.quidx", "B.quidx"}));
-    EXPECT_TRUE(browser.File1->fileName().isEmpty());
+    EXPECT_EQ(files->path(), qpath(dir.path()));
+    EXPECT_EQ(files->fileNames(), QStringList({"a.quidx", "B.quidx"}));
+    EXPECT_TRUE(files->fileName().isEmpty());
 
-    browser.File1->setPattern("*.quodx");
-    EXPECT_TRUE(browser.File1->fileNames().isEmpty());
+    files->setPattern("*.quodx");
+    EXPECT_TRUE(files->fileNames().isEmpty());
 }
 
 TEST_F(FileBrowserTest, DirectoryListRefusesWhatItCannotOpen) {
-    QSignalSpy changes(browser.Dir1, &DirList::pathChanged);
+    QSignalSpy changes(dirs, &DirList::pathChanged);
     for (const fs::path& bad : {dir / "gone", dir / "a.quidx"}) {
-        EXPECT_FALSE(browser.Dir1->setPath(qpath(bad)));
-        EXPECT_EQ(browser.Dir1->path(), qpath(dir.path()));
+        EXPECT_FALSE(dirs->setPath(qpath(bad)));
+        EXPECT_EQ(dirs->path(), qpath(dir.path()));
     }
     EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(FileBrowserTest, EnterAndDoubleClickOpenFoldersAndTheFileListFollows) {
-    DirList* dirs = browser.Dir1;
     QSignalSpy changes(dirs, &DirList::pathChanged);
     const QString sub = qpath(dir / "sub");
 
     dirs->setCurrentRow(rowOf(sub));
     QTest::keyClick(dirs, Qt::Key_Return);
     EXPECT_EQ(dirs->path(), sub);
-    EXPECT_EQ(browser.File1->fileNames(), QStringList({"z.quidx"}));
+    EXPECT_EQ(files->fileNames(), QStringList({"z.quidx"}));
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.takeFirst().at(0).toString(), sub);
     EXPECT_GE(rowOf(qpath(dir / "sub" / "inner")), 0);
@@ -89,26 +89,26 @@ TEST_F(FileBrowserTest, EnterAndDoubleClickOpenFoldersAndTheFileListFollows) {
     QTest::mouseDClick(dirs->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     EXPECT_EQ(dirs->path(), qpath(dir.path()));
-    EXPECT_EQ(browser.File1->fileNames(), QStringList({"a.quidx", "B.quidx"}));
+    EXPECT_EQ(files->fileNames(), QStringList({"a.quidx", "B.quidx"}));
 }
 
 TEST_F(FileBrowserTest, ClickingAFileSelectsItAndReportsOneClick) {
-    QSignalSpy clicks(browser.File1, &FileList::fileClicked);
-    QListWidgetItem* b = browser.File1->item(1);
-    QTest::mouseClick(browser.File1->viewport(), Qt::LeftButton, {}, browser.File1->visualItemRect(b).center());
-    EXPECT_EQ(browser.File1->fileName(), "B.quidx");
+    QSignalSpy clicks(files, &FileList::fileClicked);
+    QListWidgetItem* b = files->item(1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(b).center());
+    EXPECT_EQ(files->fileName(), "B.quidx");
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.takeFirst().at(0).toString(), "B.quidx");
 
-    browser.File1->refresh();
-    EXPECT_TRUE(browser.File1->fileName().isEmpty());
+    files->refresh();
+    EXPECT_TRUE(files->fileName().isEmpty());
 }
 
 TEST_F(FileBrowserTest, EscapeInEitherListIsReported) {
-    QSignalSpy dirEscape(browser.Dir1, &DirList::escapePressed);
-    QSignalSpy fileEscape(browser.File1, &FileList::escapePressed);
-    QTest::keyClick(browser.Dir1, Qt::Key_Escape);
-    QTest::keyClick(browser.File1, Qt::Key_Escape);
+    QSignalSpy dirEscape(dirs, &DirList::escapePressed);
+    QSignalSpy fileEscape(files, &FileList::escapePressed);
+    QTest::keyClick(dirs, Qt::Key_Escape);
+    QTest::keyClick(files, Qt::Key_Escape);
     EXPECT_EQ(dirEscape.count(), 1);
     EXPECT_EQ(fileEscape.count(), 1);
 }
@@ -118,11 +118,11 @@ TEST_F(FileBrowserTest, DriveNotReadyRetriesUntilTheDriveCanBeRead) {
     const QString drive = qpath(dir / "sub");
     int checks = 0;
     browser.setDriveCheck([&](const QString&) { return ++checks > 2; });
-    browser.Drive1->setDrives({"/", drive});
+    drives->setDrives({"/", drive});
     prompter.answer(PromptAnswer::Retry);
     prompter.answer(PromptAnswer::Retry);
 
-    browser.Drive1->setCurrentIndex(1);
+    drives->setCurrentIndex(1);
 
     auto shown = prompter.take();
     ASSERT_EQ(shown.size(), 2u);
@@ -130,20 +130,21 @@ TEST_F(FileBrowserTest, DriveNotReadyRetriesUntilTheDriveCanBeRead) {
     EXPECT_EQ(shown[0].title, "Quiddex");
     EXPECT_EQ(shown[0].icon, PromptIcon::Information);
     EXPECT_EQ(shown[0].buttons, PromptButtons::RetryCancel);
-    EXPECT_EQ(browser.Dir1->path(), drive);
-    EXPECT_EQ(browser.File1->path(), drive);
+    EXPECT_EQ(dirs->path(), drive);
+    EXPECT_EQ(files->path(), drive);
 }
 
 TEST_F(FileBrowserTest, DriveNotReadyCancelGoesBackToTheRoot) {
-    browser.Drive1->setDrives({"/", qpath(dir / "unmounted")});
+    EXPECT_GE(drives->findText("/"), 0);  // the root is offered from the start
+    drives->setDrives({"/", qpath(dir / "unmounted")});
     prompter.answer(PromptAnswer::Cancel);
 
-    browser.Drive1->setCurrentIndex(1);
+    drives->setCurrentIndex(1);
 
     EXPECT_EQ(prompter.take().size(), 1u);
-    EXPECT_EQ(browser.Drive1->drive(), "/");
-    EXPECT_EQ(browser.Dir1->path(), "/");
-    EXPECT_EQ(browser.File1->path(), "/");
+    EXPECT_EQ(drives->drive(), "/");
+    EXPECT_EQ(dirs->path(), "/");
+    EXPECT_EQ(files->path(), "/");
 }
 
 }  // namespace

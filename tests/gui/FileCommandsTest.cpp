@@ -7,11 +7,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace quiddex::testing {
 namespace {
@@ -250,19 +255,73 @@ TEST_F(FileCommandsTest, FileWindowsHideTheHoverTipOnLoadAndUnderTheMouse) {
         QApplication::sendEvent(control, &move);
     };
 
-    tipShowing();
-    quidxNewFile& newFile = newFileWindow();
-    EXPECT_TRUE(main().txtToolTip->isHidden());
-    tipShowing();
-    files->mnuSaveAs_Click();
-    EXPECT_TRUE(main().txtToolTip->isHidden());
+    struct Loading {
+        const char* window;
+        std::function<void()> open;
+    };
+    for (const Loading& load : {Loading{"New", [this] { files->mnuNewFile_Click(); }},
+                                Loading{"Open", [this] { files->mnuOpenFile_Click(); }},
+                                Loading{"Save As", [this] { files->mnuSaveAs_Click(); }},
+                                Loading{"Delete", [this] { files->mnuDeleteFile_Click(); }},
+                                Loading{"Set Default", [this] { files->mnuDefaultFile_Click(); }},
+                                Loading{"Default File notice", [this] { files->mnuViewDefaultFile_Click(); }}}) {
+        tipShowing();
+        load.open();
+        EXPECT_TRUE(main().txtToolTip->isHidden()) << load.window;
+    }
 
+    quidxNewFile& newFile = *files->newFileWindow();
     quidxSaveAs* saveAs = files->saveAsWindow();
     for (QWidget* control : {static_cast<QWidget*>(newFile.cmdOkay), saveAs->File1->viewport(), saveAs->Dir1->viewport()}) {
         tipShowing();
         hover(control);
         EXPECT_TRUE(main().txtToolTip->isHidden()) << control->objectName().toStdString();
     }
+}
+
+// ---- Outside text ----
+
+struct ShownLabel {
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Reads the label holding `containing` of the modal box that comes up next, then closes the
+// box with result.
+void readNextBox(ShownLabel& seen, const QString& containing, int result) {
+    QTimer::singleShot(0, [&seen, containing, result] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text().contains(containing)) seen = {label->text(), label->textFormat()};
+        box->done(result);
+    });
+}
+
+TEST_F(FileCommandsTest, AFileNameWithMarkupIsShownAsItIs) {
+    const fs::path odd = dir / "<b>Big.quidx";
+    writeCardFile(odd, {{"Ann", "1"}});
+    launch();
+    quidxFileOpen& window = openWindow();
+    ASSERT_TRUE(window.Dir1->setPath(qpath(dir.path())));
+    ASSERT_TRUE(window.File1->selectFile("<b>Big.quidx"));
+    QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
+    EXPECT_EQ(main().lblFileName->text(), qpath(odd));
+    EXPECT_EQ(main().lblFileName->textFormat(), Qt::PlainText);
+
+    // The program's real message and input boxes, with a line break in them.
+    QtPrompter real;
+    ShownLabel message;
+    readNextBox(message, "Big.quidx", QMessageBox::No);
+    real.askYesNo("Quiddex", "Are you sure you want to delete\r" + qpath(odd));
+    EXPECT_EQ(message.text, "Are you sure you want to delete\n" + qpath(odd));
+    EXPECT_EQ(message.format, Qt::PlainText);
+
+    ShownLabel input;
+    readNextBox(input, "Big.quidx", QDialog::Rejected);
+    EXPECT_FALSE(real.input("Quiddex", "Copy <b>Big.quidx\rto", "").has_value());
+    EXPECT_EQ(input.text, "Copy <b>Big.quidx\nto");
+    EXPECT_EQ(input.format, Qt::PlainText);
 }
 
 // ---- Close and the File menu ----

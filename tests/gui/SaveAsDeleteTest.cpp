@@ -232,13 +232,41 @@ protected:
     quidxDeleteFile* window = nullptr;
 };
 
-TEST_F(DeleteTest, TheOpenFileIsRefusedInAnyLetterCase) {
+// The names are typed in the program's folder, beside the folder that holds the files.
+TEST_F(DeleteTest, TheOpenAndTheDefaultFileAreKnownHoweverTheyAreNamed) {
+    const fs::path other = dir / "other.quidx";
+    writeCardFile(other, {});
+    setSetting("DefaultFile", other.string());
+    fs::create_symlink(open, programDir / "cards-link.quidx");
+    fs::create_symlink(other, programDir / "other-link.quidx");
+    ASSERT_TRUE(window->Dir1->setPath(qpath(programDir)));
+
+    for (const char* name : {"../cards.quidx", "./../cards.quidx", "..//cards.quidx", "cards-link.quidx",
+                             "../program/../cards.quidx  "}) {
+        deleteNamed(name);
+        Prompt p = onlyPrompt();
+        EXPECT_EQ(p.text, "Cannot delete current file\rFirst close the file") << name;
+        EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+        EXPECT_EQ(p.title, "Quiddex");
+    }
+    for (const char* name : {"../other.quidx", "./../other.quidx", "other-link.quidx"}) {
+        prompter.answer(PromptAnswer::No);
+        deleteNamed(name);
+        EXPECT_EQ(onlyPrompt().text, "This is the default file.\rAre you sure you want to delete this?") << name;
+    }
+    EXPECT_TRUE(fs::exists(open));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(setting("DefaultFile"), other.string());
+}
+
+TEST_F(DeleteTest, AFileNamedInAnotherLetterCaseIsAnotherFile) {
     setSetting("DefaultFile", "");
-    deleteNamed("CARDS.quidx  ");
-    Prompt p = onlyPrompt();
-    EXPECT_EQ(p.text, "Cannot delete current file\rFirst close the file");
-    EXPECT_EQ(p.icon, PromptIcon::Exclamation);
-    EXPECT_EQ(p.title, "Quiddex");
+    const fs::path upper = dir / "CARDS.quidx";
+    writeCardFile(upper, {});
+    prompter.answer(PromptAnswer::Yes);
+    deleteNamed("CARDS.quidx");
+    EXPECT_EQ(onlyPrompt().text, "Are you sure you want to delete\r" + qpath(upper));
+    EXPECT_FALSE(fs::exists(upper));
     EXPECT_TRUE(fs::exists(open));
 }
 

@@ -3,6 +3,14 @@
 #include <QAction>
 #include <QDir>
 
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace quiddex::testing {
 namespace {
 
@@ -46,6 +54,66 @@ TEST_F(StartupTest, DefaultFileInMissingFolderLeavesNoFileOpen) {
     EXPECT_TRUE(main().lblViewing->text().isEmpty());
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }
+
+// Reading permissions bind root only without its power to override them; that power is
+// dropped here for the calling thread alone and given back afterwards.
+class FilePermissionsBindRoot {
+public:
+    FilePermissionsBindRoot() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct dropped[2];
+        std::memcpy(dropped, saved_, sizeof saved_);
+        for (unsigned cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) dropped[cap / 32].effective &= ~(1u << (cap % 32));
+        dropped_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+    }
+    ~FilePermissionsBindRoot() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const fs::path& file, const fs::path& dir)> make;
+};
+
+class UnreadableDefaultTest : public AppFixture, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableDefaultTest, LeavesNoFileOpenAndSaysNothing) {
+    const fs::path file = dir / "cards.quidx";
+    GetParam().make(file, dir.path());
+    setSetting("DefaultFile", file.string());
+    FilePermissionsBindRoot bound;
+    if (fs::is_regular_file(file) && std::ifstream(file).is_open())
+        GTEST_SKIP() << "this process reads a file of mode 000 all the same";
+
+    ASSERT_TRUE(start());
+
+    EXPECT_TRUE(state().CurrentFile.isEmpty());
+    EXPECT_EQ(main().titleList().count(), 0);
+    EXPECT_TRUE(main().lblViewing->text().isEmpty());
+    EXPECT_TRUE(main().lblFileName->text().isEmpty());
+    // Unexpected prompts ("No File Specified") fail the test as it ends.
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableDefaultTest,
+    ::testing::Values(
+        UnreadableCase{"Folder", [](const fs::path& file, const fs::path&) { fs::create_directory(file); }},
+        UnreadableCase{"LinkIntoAMissingFolder",
+                       [](const fs::path& file, const fs::path& dir) {
+                           fs::create_symlink(dir / "gone" / "cards.quidx", file);
+                       }},
+        UnreadableCase{"NoReadPermission",
+                       [](const fs::path& file, const fs::path&) {
+                           writeCardFile(file, {{"Ann", "1"}});
+                           fs::permissions(file, fs::perms::none);
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, DefaultFileNotYetCreatedIsCreatedEmpty) {
     fs::path file = dir / "new.quidx";

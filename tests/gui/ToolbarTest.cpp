@@ -1,16 +1,29 @@
 #include "AppFixture.h"
 
 #include "ui/common/PictureButton.h"
+#include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
+#include "ui/files/FileCommands.h"
+#include "ui/files/quidxcurrentfile.h"
 #include "ui/main/Tips.h"
+#include "ui/main/ToolbarButtons.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QMenu>
-
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quiddex::testing {
 namespace {
@@ -30,6 +43,7 @@ protected:
     }
     PictureButton* button(const char* name) { return main().button(QLatin1String(name)); }
     QLineEdit* tip() { return main().txtToolTip; }
+    FileCommands& files() { return main().fileCommands(); }
 };
 
 TEST_F(ToolbarTest, TipShowsAfterASecondAtRestAndGoesOnTheStrip) {
@@ -41,7 +55,8 @@ TEST_F(ToolbarTest, TipShowsAfterASecondAtRestAndGoesOnTheStrip) {
     main().Timer1_Timer();  // one second at rest
     EXPECT_TRUE(tip()->isVisible());
     EXPECT_EQ(tip()->text(), " Copy Text");
-    EXPECT_EQ(tip()->geometry(), QRect(twips(3280), twips(10), twips(875), tip()->height()));
+    EXPECT_EQ(tip()->pos(), QPoint(twips(3280), twips(10)));
+    EXPECT_GE(tip()->width(), twips(875));  // wider only as far as its text needs
 
     moveOver(main().Picture3);
     EXPECT_FALSE(tip()->isVisible());
@@ -142,15 +157,16 @@ struct FullTitleCase {
 
 class FullTitleTest : public ToolbarTest, public ::testing::WithParamInterface<FullTitleCase> {};
 
+// Titles of a narrow letter fit the width the length gives; wide letters widen the box (below).
 TEST_P(FullTitleTest, WidthFollowsTheTitleLength) {
-    main().txtName->setText(padded(QString(GetParam().length, 'T')));
+    main().txtName->setText(padded(QString(GetParam().length, 'i')));
     moveOver(main().Image7);
     EXPECT_TRUE(main().txtFullTitle->isVisible());
-    EXPECT_EQ(main().txtFullTitle->text(), QString(GetParam().length, 'T'));
+    EXPECT_EQ(main().txtFullTitle->text(), QString(GetParam().length, 'i'));
     EXPECT_EQ(main().txtFullTitle->width(), GetParam().width);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FullTitleTest,
+INSTANTIATE_TEST_SUITE_P(NarrowLetters, FullTitleTest,
                          ::testing::Values(FullTitleCase{8, 62}, FullTitleCase{10, 78},
                                            FullTitleCase{11, 69}, FullTitleCase{50, 312},
                                            FullTitleCase{51, 325}, FullTitleCase{64, 325}));
@@ -161,6 +177,166 @@ TEST_F(ToolbarTest, OpeningTheOptionsMenuShowsTheSplashSetting) {
     EXPECT_TRUE(main().mnuSplashScreen->isChecked());
     EXPECT_EQ(state().SettingValue, "True");
     EXPECT_TRUE(main().closeTipsRunning());
+}
+
+// ---- Texts shown whole ----
+
+// WCAG's contrast ratio of two colours: 1 for the same colour, 21 for black on white.
+double contrast(QRgb a, QRgb b) {
+    auto luminance = [](QRgb c) {
+        auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class TextFitTest : public ToolbarTest {
+protected:
+    // The whole text shows: with the cursor at its end, its start is still at the box's left
+    // edge and its end at the right, so nothing was scrolled out of sight.
+    void expectWhole(QLineEdit* box, const QString& text) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(box->text(), text);
+        box->setCursorPosition(static_cast<int>(text.size()));
+        box->grab();  // lays the text out as it is drawn
+        EXPECT_EQ(box->cursorPositionAt(QPoint(0, box->height() / 2)), 0);
+        EXPECT_EQ(box->cursorPositionAt(QPoint(box->width() - 1, box->height() / 2)), text.size());
+        expectInsideItsParent(box);
+    }
+    void expectWhole(QLabel* label, const QString& text) {
+        SCOPED_TRACE(text.toStdString());
+        label->setText(text);
+        QFontMetricsF metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(text), label->contentsRect().width());
+        EXPECT_LE(metrics.height(), label->contentsRect().height() + 1);
+        expectInsideItsParent(label);
+    }
+    // The hint's last line ends inside the box, with nothing scrolled away above.
+    void expectWhole(Tips* tips, const QString& start) {
+        SCOPED_TRACE(start.toStdString());
+        ASSERT_TRUE(tips->hint().startsWith(start));
+        QPlainTextEdit* box = tips->Text1;
+        tips->grab();
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+        EXPECT_LE(box->cursorRect(end).bottom(), box->viewport()->height());
+    }
+    // A control is cut by what holds it; a window by the screen.
+    void expectInsideItsParent(QWidget* w) {
+        const QRect room = w->isWindow() ? w->screen()->geometry() : w->parentWidget()->rect();
+        EXPECT_TRUE(room.contains(w->geometry())) << w->objectName().toStdString();
+    }
+};
+
+TEST_F(TextFitTest, DesignFacesAreTheirMetricTwins) {
+    EXPECT_EQ(QFontInfo(main().font()).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(main().txtComments->font()).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(main().txtWarning->font()).family(), "Liberation Serif");
+}
+
+TEST_F(TextFitTest, EveryTextShowsWhole) {
+    main().show();
+    for (const ToolbarButton& b : kToolbarButtons) {
+        moveOver(button(b.name));
+        main().Timer1_Timer();
+        expectWhole(tip(), QLatin1String(b.tip));
+    }
+
+    main().AddCard();
+    expectWhole(main().txtWarning, " New Card Not Saved");
+    moveOver(main().lblContentsTip);
+    auto* tips = static_cast<Tips*>(main().tipsWindow());
+    expectWhole(tips, "To save a new card");
+    main().CancelEdit(quidxmain::CancelForm::Escape);
+    main().selectListRow(0);
+    main().EditTitle();
+    expectWhole(main().txtWarning, " Title Edit Not Saved");
+    main().CancelEdit(quidxmain::CancelForm::Toolbar);
+    moveOver(main().lblContentsTip);
+    expectWhole(tips, "When you enter or change");
+    moveOver(main().lblListTip);
+    expectWhole(tips, "If you press a letter key");
+
+    const QString most = signedNumber(kMaxCards);
+    for (const QString& status : {"Viewing " + most + " of " + most, most + " Cards", QString("Adding Card"),
+                                  QString("Editing Title")})
+        expectWhole(main().lblViewing, status);
+    expectWhole(main().lblLoading, "Refreshing");
+
+    // A title of the widest letter is wider than the window itself.
+    main().txtName->setText(QString(64, 'W'));
+    moveOver(main().Image7);
+    expectWhole(main().txtFullTitle, QString(64, 'W'));
+
+    setSetting("DefaultFile", "");
+    files().mnuViewDefaultFile_Click();
+    expectWhole(files().currentFileNotice()->txtCurrentFile, "No Default File");
+    const QString longPath = "/home/" + QString(40, 'm') + "/Wide Friends and Family.quidx";
+    setSetting("DefaultFile", longPath.toStdString());
+    files().mnuViewDefaultFile_Click();
+    expectWhole(files().currentFileNotice()->txtCurrentFile, longPath);
+    expectInsideItsParent(files().currentFileNotice()->txtCurrentFile);
+}
+
+TEST_F(TextFitTest, ALongPathIsShortenedInItsFoldersNeverInItsFileName) {
+    const QString name = "/Wide Friends and Family.quidx";
+    state().CurrentFile = "/home/" + QString(40, 'm') + "/" + QString(30, 'W') + name;
+    main().RefreshFileNameBox();
+    const QString shown = main().lblFileName->text();
+    EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("..." + name)) << shown.toStdString();
+    EXPECT_LE(QFontMetricsF(main().lblFileName->font()).horizontalAdvance(shown),
+              main().lblFileName->contentsRect().width());
+}
+
+// The best contrast between a pixel of a box's drawn text and the box's own background (its
+// commonest colour), inside the frame.
+double textContrast(QWidget* box) {
+    const QImage drawn = box->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 3; y < drawn.height() - 3; ++y)
+        for (int x = 3; x < drawn.width() - 3; ++x) ++counts[drawn.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background)) background = it.key();
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) best = std::max(best, contrast(it.key(), background));
+    return best;
+}
+
+TEST_F(TextFitTest, TextsNobodyMayChangeAreEasyToRead) {
+    main().show();
+    main().selectListRow(0);
+    QLineEdit* title = main().txtName;
+    QTest::keyClicks(title, "x");
+    EXPECT_EQ(title->text(), padded("Ann"));  // nothing can be typed into the shown title
+    EXPECT_FALSE(title->isEnabled());
+    EXPECT_GE(textContrast(title), 4.5);
+
+    files().mnuViewDefaultFile_Click();
+    EXPECT_GE(textContrast(files().currentFileNotice()->txtCurrentFile), 4.5);
+}
+
+TEST_F(ToolbarTest, AShownTipLetsTheMouseThroughToTheButtonsBeneath) {
+    main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    moveOver(button("picAddCard"));
+    main().Timer1_Timer();
+    PictureButton* beneath = button("picCloseFile");
+    const QPoint onIt = beneath->geometry().center();
+    ASSERT_TRUE(tip()->isVisible());
+    ASSERT_TRUE(tip()->geometry().contains(onIt));
+
+    const QPoint at = main().Picture3->mapTo(&main(), onIt);
+    QTest::mouseMove(main().windowHandle(), at);
+    EXPECT_EQ(main().PendingTip, 12);  // the tip of the button beneath is on its way
+    QTest::mouseClick(main().windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(state().CurrentFile.isEmpty());  // and its click closed the file
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "ui/common/Twips.h"
 #include "cardstore/CardFile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace quiddex::testing {
 namespace {
 
@@ -47,10 +50,37 @@ TEST_F(WindowPlacementTest, TheNextStartPutsTheWindowWhereItWasLeft) {
 
 TEST_F(WindowPlacementTest, APositionThatIsNotANumberSkipsTheRestOfTheLoading) {
     defaultFile({{"Ann", ""}});
-    setSetting("FormTop", "up high");
-    ASSERT_TRUE(start());
-    EXPECT_TRUE(state().CurrentFile.isEmpty());
-    EXPECT_EQ(main().titleList().count(), 0);
+    // "nan" and "inf" convert to numbers of a kind, but none that names a place.
+    for (const char* stored : {"up high", "nan", "NaN", "inf", "-inf", "infinity"}) {
+        for (const char* key : {"FormTop", "FormLeft"}) {
+            SCOPED_TRACE(std::string(key) + " = " + stored);
+            setSetting("FormTop", "1005");
+            setSetting("FormLeft", "1005");
+            setSetting(key, stored);
+            app = std::make_unique<App>(*settings, prompter, os);
+            ASSERT_TRUE(start());
+            EXPECT_TRUE(state().CurrentFile.isEmpty());
+            EXPECT_EQ(main().titleList().count(), 0);
+        }
+    }
+}
+
+TEST_F(WindowPlacementTest, APlaceOffEveryScreenComesUpOnThePrimaryScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint fallback = screen.topLeft() + QPoint(twips(1770), twips(1770));
+    struct Case {
+        const char *top, *left;
+    };
+    for (const Case& c : {Case{"1770", "100000"}, Case{"100000", "1770"}, Case{"-100000", "1770"},
+                          Case{"1770", "-9000"}, Case{"1e300", "-1e300"}}) {
+        SCOPED_TRACE(std::string(c.top) + ", " + c.left);
+        setSetting("FormTop", c.top);
+        setSetting("FormLeft", c.left);
+        app = std::make_unique<App>(*settings, prompter, os);
+        ASSERT_TRUE(start());
+        EXPECT_EQ(main().pos(), fallback);
+        EXPECT_TRUE(screen.contains(main().geometry()));
+    }
 }
 
 class LeavingTest : public WindowPlacementTest {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace quiddex {
@@ -31,6 +32,8 @@ PromptAnswer QtPrompter::message(const QString& title, const QString& text, Prom
                                  PromptButtons buttons) {
     QMessageBox box(boxIcon(icon), title, forDisplay(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // Messages name files and cards: shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     switch (buttons) {
         case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
@@ -49,11 +52,15 @@ PromptAnswer QtPrompter::message(const QString& title, const QString& text, Prom
 
 std::optional<QString> QtPrompter::input(const QString& title, const QString& prompt,
                                          const QString& preset) {
-    bool ok = false;
-    QString answer = QInputDialog::getText(QApplication::activeWindow(), title, forDisplay(prompt),
-                                           QLineEdit::Normal, preset, &ok);
-    if (!ok) return std::nullopt;
-    return answer;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(forDisplay(prompt));
+    box.setTextValue(preset);
+    // The prompt is shown as it is, never read as markup.
+    for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 }  // namespace quiddex

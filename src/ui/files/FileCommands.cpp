@@ -110,7 +110,7 @@ void FileCommands::mnuViewDefaultFile_Click() {
     quidxcurrentfile* shown = notice();
     shown->fitToText(static_cast<int>(text.size()));
     shown->setWindowTitle(QStringLiteral("Default File"));
-    shown->txtCurrentFile->setText(text);
+    shown->showText(text);
     shown->show();
 }
 

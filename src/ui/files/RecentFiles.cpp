@@ -1,6 +1,8 @@
 #include "ui/files/RecentFiles.h"
 
 #include "app/App.h"
+#include "platform/FileIdentity.h"
+#include "ui/common/TextBridge.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/files/quidxSaveAs.h"
 #include "ui/main/quidxmain.h"
@@ -35,9 +37,8 @@ void RecentFiles::DisplayFileList() {
 
 void RecentFiles::SetFileList() {
     SharedState& s = app_.state();
-    if (quidxSaveAs::FileNameOnly(s.CurrentFile)
-            .compare(quidxSaveAs::FileNameOnly(s.RecentFile1), Qt::CaseInsensitive) == 0)
-        return;
+    // The same file however it is spelled; a file of the same name elsewhere is another file.
+    if (sameFile(toPath(s.CurrentFile), toPath(s.RecentFile1))) return;
     s.RecentFile3 = s.RecentFile2;
     s.RecentFile2 = s.RecentFile1;
     s.RecentFile1 = s.CurrentFile;

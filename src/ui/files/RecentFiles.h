@@ -16,8 +16,8 @@ public:
 
     // Reloads the three entries from the settings and rebuilds the menu entries.
     void DisplayFileList();
-    // Puts CurrentFile at the head of the list, unless its file name (letter case ignored,
-    // folder not looked at) is that of the first entry already.
+    // Puts CurrentFile at the head of the list, unless it is the first entry's file already
+    // (by the file itself, however either is spelled).
     void SetFileList();
 
     // Makes the path the open file: names it in the status line, lists its titles, leaves no

@@ -1,8 +1,10 @@
 #include "ui/files/quidxDeleteFile.h"
 
 #include "app/App.h"
+#include "platform/FileIdentity.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/TextBridge.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/main/quidxmain.h"
 
@@ -20,8 +22,10 @@
 namespace quiddex {
 namespace {
 
-bool samePathText(const QString& a, const QString& b) {
-    return trimBlanks(a).compare(trimBlanks(b), Qt::CaseInsensitive) == 0;
+// Whether two names, without their surrounding blanks, lead to the same file: "../", "./", a
+// doubled "/" or a symbolic link make no other file of it, while letter case does.
+bool namesSameFile(const QString& a, const QString& b) {
+    return sameFile(toPath(trimBlanks(a)), toPath(trimBlanks(b)));
 }
 
 // Removes a file (never a folder); the reason in words when it cannot.
@@ -83,12 +87,12 @@ void quidxDeleteFile::cmdDelete_Click() {
     const QString target = joinPath(Dir1->path(), name);
     Prompter& ask = app_.prompter();
 
-    if (samePathText(target, app_.state().CurrentFile)) {
+    if (namesSameFile(target, app_.state().CurrentFile)) {
         ask.inform(kProgramTitle, QStringLiteral("Cannot delete current file\rFirst close the file"),
                    PromptIcon::Exclamation);
         return;
     }
-    if (samePathText(target, GetDefaultFile())) {
+    if (namesSameFile(target, GetDefaultFile())) {
         if (!ask.askYesNo(kProgramTitle,
                           QStringLiteral("This is the default file.\rAre you sure you want to delete this?")))
             return;

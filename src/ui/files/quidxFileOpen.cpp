@@ -36,6 +36,7 @@ quidxFileOpen::quidxFileOpen(App& app, quidxmain& main, QWidget* parent)
     connect(File1, &FileList::fileDoubleClicked, this, &quidxFileOpen::File1_DblClick);
     connect(Dir1, &DirList::escapePressed, this, &QWidget::close);
 
+    main_.hideToolTip();
     browser_->startAt(app_.state().BrowseDir);
 }
 

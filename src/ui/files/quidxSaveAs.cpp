@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "cardstore/AtomicFile.h"
+#include "platform/FileIdentity.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -16,9 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <filesystem>
-#include <system_error>
-
 namespace quiddex {
 namespace {
 
@@ -27,10 +25,7 @@ const QString kSaveAsTitle = QStringLiteral("Save as");
 
 // The same file on disk, by identity rather than by spelling: the file system decides
 // whether letter case matters.
-bool isSameFile(const QString& a, const QString& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(toPath(a), toPath(b), ec) && !ec;
-}
+bool isSameFile(const QString& a, const QString& b) { return sameFile(toPath(a), toPath(b)); }
 
 }  // namespace
 
@@ -148,7 +143,7 @@ void quidxSaveAs::emptyMainWindow() {
 }
 
 void quidxSaveAs::askAboutDefaultFile(const QString& compared, const QString& target, const QString& oldDefault) {
-    if (oldDefault.isEmpty() || oldDefault.compare(compared, Qt::CaseInsensitive) != 0) return;
+    if (oldDefault.isEmpty() || !isSameFile(oldDefault, compared)) return;
     const bool makeNewDefault = app_.prompter().askYesNo(
         kSaveAsTitle, QStringLiteral("You are changing the name of the default file\rDo you want to make ") +
                           txtFileNameToSave->text().toUpper() + QStringLiteral(" your default file"));

@@ -1,5 +1,8 @@
 #include "ui/files/quidxcurrentfile.h"
 
+#include "ui/common/DesignFonts.h"
+#include "ui/common/FitText.h"
+#include "ui/common/ReadOnlyLook.h"
 #include "ui/common/Twips.h"
 #include "ui/main/quidxmain.h"
 
@@ -19,10 +22,12 @@ quidxcurrentfile::quidxcurrentfile(quidxmain& main, QWidget* parent) : QWidget(p
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     setPalette(grey);
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
 
     txtCurrentFile = new QLineEdit(this);
     txtCurrentFile->setObjectName(QStringLiteral("txtCurrentFile"));
     txtCurrentFile->setEnabled(false);
+    keepColoursWhenDisabled(txtCurrentFile);
     txtCurrentFile->setGeometry(twipsRect(kTextLeft, kTextTop, kDesignWidth - 2 * kTextLeft, kTextHeight));
     setFixedSize(twips(kDesignWidth), twips(kDesignHeight));
 
@@ -38,6 +43,15 @@ quidxcurrentfile::quidxcurrentfile(quidxmain& main, QWidget* parent) : QWidget(p
 void quidxcurrentfile::fitToText(int n) {
     setFixedWidth(twips(qRound(n * kWindowTwipsPerChar)));
     txtCurrentFile->resize(twips(qRound(n * kTextTwipsPerChar)), txtCurrentFile->height());
+}
+
+void quidxcurrentfile::showText(const QString& text) {
+    txtCurrentFile->setText(text);
+    txtCurrentFile->setCursorPosition(0);
+    // A text wider than the box as sized widens it, and the window with it.
+    widenToText(txtCurrentFile);
+    const int needed = txtCurrentFile->geometry().right() + 1 + twips(kTextLeft);
+    if (needed > width()) setFixedWidth(needed);
 }
 
 void quidxcurrentfile::Timer1_Timer() { close(); }

@@ -28,6 +28,9 @@ public:
 
     // Sizes the window and its text box for a text of n characters.
     void fitToText(int n);
+    // Puts the text in the box, showing its start; box and window grow when it would not
+    // fit them as sized.
+    void showText(const QString& text);
     // Five seconds after loading: the notice goes.
     void Timer1_Timer();
 

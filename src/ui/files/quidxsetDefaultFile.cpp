@@ -66,7 +66,7 @@ void quidxsetDefaultFile::cmdViewDefault_Click() {
     const QString value = fetchSetting(app_, QStringLiteral("DefaultFile"));
     quidxcurrentfile* notice = notice_();
     notice->setWindowTitle(QStringLiteral("Default File"));
-    notice->txtCurrentFile->setText(value);
+    notice->showText(value);
     notice->show();
 }
 

@@ -18,6 +18,10 @@ public:
     QString hint() const;
 
     QPlainTextEdit* Text1 = nullptr;
+
+private:
+    // The height, in pixels, at which the whole text shows at the window's width.
+    int heightFor(const QString& text) const;
 };
 
 }  // namespace quiddex

@@ -37,4 +37,8 @@ inline constexpr std::array<ToolbarButton, 13> kToolbarButtons = {{
 inline constexpr int kTipOffsetLeft = 400;
 inline constexpr int kTipOffsetTop = 10;
 
+// Where the full-title box stands over the window's client area, in twips.
+inline constexpr int kFullTitleLeft = 1560;
+inline constexpr int kFullTitleTop = 480;
+
 }  // namespace quiddex

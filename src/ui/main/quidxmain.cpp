@@ -11,7 +11,10 @@
 #include "ui/common/Yield.h"
 #include "ui/main/TitleListModel.h"
 
+#include "ui/common/DesignFonts.h"
+#include "ui/common/FitText.h"
 #include "ui/common/PictureButton.h"
+#include "ui/common/ReadOnlyLook.h"
 #include "ui/main/ToolbarButtons.h"
 
 #include <QAction>
@@ -26,13 +29,17 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -46,6 +53,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
+    // File names and titles are shown as they are, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -54,15 +63,6 @@ QFrame* makeFrame(QWidget* parent, const char* name, QRect geometry) {
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(geometry);
     return frame;
-}
-
-QFont designFont(const QString& family, double points, bool italic = false) {
-    QFont f;
-    // The design's faces, with a face every Linux desktop has behind them.
-    f.setFamilies({family, QStringLiteral("DejaVu Sans")});
-    f.setPointSizeF(points);
-    f.setItalic(italic);
-    return f;
 }
 
 void setColours(QWidget* w, QPalette::ColorRole role, const QColor& colour,
@@ -92,8 +92,27 @@ QLineEdit* makeTipBox(QWidget* parent, const char* name, QRect geometry) {
     box->setFocusPolicy(Qt::NoFocus);
     box->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setColours(box, QPalette::Base, QColor(255, 255, 192), QColor(Qt::black));
+    // A tip only shows something: the mouse reaches whatever lies beneath it.
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->hide();
     return box;
+}
+
+// Widens a label whose longest text would not fit: a centred one about its centre, any other
+// to the right, and never past the inside of what holds it.
+void widenForLongest(QLabel* label, const QStringList& texts) {
+    qreal longest = 0;
+    for (const QString& text : texts) longest = std::max(longest, QFontMetricsF(label->font()).horizontalAdvance(text));
+    const int needed = qCeil(longest) + label->width() - label->contentsRect().width();
+    if (needed <= label->width()) return;
+    const QRect room = label->parentWidget()->contentsRect();
+    QRect placed = label->geometry();
+    const int width = std::min(needed, room.width());
+    if (label->alignment() & Qt::AlignHCenter) placed.moveLeft(placed.center().x() - width / 2);
+    placed.setWidth(width);
+    if (placed.right() > room.right()) placed.moveRight(room.right());
+    if (placed.left() < room.left()) placed.moveLeft(room.left());
+    label->setGeometry(placed);
 }
 
 }  // namespace
@@ -140,6 +159,8 @@ void quidxmain::buildControls() {
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setGeometry(twipsRect(300, 600, 4695, 315));
     txtName->setFont(designFont(QStringLiteral("System"), 9.75));
+    // Disabled while a card is only being read, and readable all the same.
+    keepColoursWhenDisabled(txtName);
     txtName->setMouseTracking(true);
     txtName->installEventFilter(this);
 
@@ -172,8 +193,11 @@ void quidxmain::buildControls() {
     setTabOrder(txtName, txtComments);
     setTabOrder(txtComments, List1);
 
-    txtFullTitle = makeTipBox(client_, "txtFullTitle", twipsRect(1560, 480, 4515, 285));
+    txtFullTitle = makeTipBox(client_, "txtFullTitle", twipsRect(kFullTitleLeft, kFullTitleTop, 4515, 285));
     txtFullTitle->setAlignment(Qt::AlignCenter);
+    // A title of wide letters is wider than the window: the box floats above it, like a tip.
+    txtFullTitle->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    txtFullTitle->setAttribute(Qt::WA_ShowWithoutActivating);
 
     Image7 = makeLabel(client_, "Image7", twipsRect(300, 660, 30, 210));
     Image7->setPixmap(QIcon(QStringLiteral(":/frame/marker.svg")).pixmap(Image7->size()));
@@ -209,10 +233,15 @@ void quidxmain::buildControls() {
         statusBox("PicFileName", twipsRect(60, 3900, 4935, 255), "lblFileName", twipsRect(60, 0, 4815, 210));
     std::tie(Picture2, lblViewing) =
         statusBox("Picture2", twipsRect(5040, 3900, 2055, 255), "lblViewing", twipsRect(60, 0, 1815, 210));
+    widenForLongest(lblViewing, {QStringLiteral("Viewing ") + signedNumber(kMaxCards) + QStringLiteral(" of ") +
+                                     signedNumber(kMaxCards),
+                                 signedNumber(kMaxCards) + QStringLiteral(" Cards"), QStringLiteral("Adding Card"),
+                                 QStringLiteral("Editing Title")});
 
     lblLoading = makeLabel(Picture3, "lblLoading", twipsRect(5040, 60, 800, 255));
     lblLoading->setText(QStringLiteral("Refreshing"));
     lblLoading->setFont(statusFont);
+    widenForLongest(lblLoading, {lblLoading->text()});
     lblLoading->hide();
     PicFrame = makeFrame(Picture3, "PicFrame", twipsRect(5880, 60, 1095, 195));
     PicFrame->setFrameShape(QFrame::Box);
@@ -431,6 +460,10 @@ void quidxmain::load() {
         s_.CurrentFile = app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey);
         std::filesystem::path file = toPath(s_.CurrentFile);
         openCardFile(file);
+        // A default file that is there but cannot be read (no permission, not a plain file)
+        // is one that cannot be opened: nothing of it is shown.
+        if (!std::filesystem::is_regular_file(file)) throw std::runtime_error("the default file is no card file");
+        [[maybe_unused]] RecordReader readable(file);
         int count = CountCards(file);
         // No card is shown until a title is chosen, so nothing can be written over card 1
         // of the file by leaving an empty contents box.
@@ -447,15 +480,31 @@ void quidxmain::load() {
 namespace {
 
 constexpr int kDefaultPositionTwips = 1770;
+// Beyond every screen either way, and well within what a coordinate can hold.
+constexpr double kFarthestTwips = 1e9;
+// How much of the window's top edge must lie on a screen for the user to find and drag it.
+constexpr int kGrabWidth = 40;
+constexpr int kGrabHeight = 10;
 
 // A stored coordinate in twips; empty means the default. Anything else that is not a number
-// cannot be placed, and that ends the start-up's loading like any failure there.
+// ("nan" and "inf" included, which convert but name no place) cannot be placed, and that ends
+// the start-up's loading like any failure there.
 int storedTwips(const QString& text) {
     if (text.isEmpty()) return kDefaultPositionTwips;
     bool ok = false;
     double twipsValue = text.trimmed().toDouble(&ok);
-    if (!ok) throw std::runtime_error("the stored window position is not a number");
-    return static_cast<int>(std::lrint(twipsValue));
+    if (!ok || !std::isfinite(twipsValue)) throw std::runtime_error("the stored window position is not a number");
+    return static_cast<int>(std::lrint(std::clamp(twipsValue, -kFarthestTwips, kFarthestTwips)));
+}
+
+// Whether enough of a window's top edge lies on one of the screens to be seen and dragged.
+bool topEdgeOnAScreen(QPoint topLeft, int width) {
+    const QRect edge(topLeft, QSize(width, kGrabHeight));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = edge & screen->geometry();
+        if (seen.width() >= std::min(width, kGrabWidth) && seen.height() == kGrabHeight) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -467,6 +516,10 @@ void quidxmain::SetTopLeft() {
     s_.SettingKey = QStringLiteral("FormLeft");
     int left = storedTwips(app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey));
     move(twips(left), y());
+    // A screen unplugged since, or an edited setting: the window must not come up out of sight.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary && !topEdgeOnAScreen(pos(), client_->width()))
+        move(primary->geometry().topLeft() + QPoint(twips(kDefaultPositionTwips), twips(kDefaultPositionTwips)));
 }
 
 void quidxmain::storePosition() {

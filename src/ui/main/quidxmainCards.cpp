@@ -26,6 +26,25 @@ namespace {
 // Halves go to the even neighbour, as every rounding in the program does.
 long roundHalfEven(double x) { return std::lrint(x); }
 
+// A path shortened in its folders until it fits the width: the start of the path, "..." and
+// the file name, which is always kept whole. A file name too wide on its own is shown alone,
+// cut in its middle only when even that does not fit.
+QString fitPath(const QString& shown, const QFontMetricsF& metrics, qreal width) {
+    if (metrics.horizontalAdvance(shown) <= width) return shown;
+    const QString dots = QStringLiteral("...");
+    const qsizetype slash = shown.lastIndexOf(QLatin1Char('/'));
+    const QString tail = shown.mid(slash);
+    QString head = slash > 0 ? shown.left(slash) : QString();
+    if (head.endsWith(dots)) head.chop(dots.size());  // shortened once already
+    while (!head.isEmpty()) {
+        head.chop(1);
+        if (metrics.horizontalAdvance(head + dots + tail) <= width) return head + dots + tail;
+    }
+    const QString name = tail.mid(tail.startsWith(QLatin1Char('/')) ? 1 : 0);
+    if (metrics.horizontalAdvance(name) <= width) return name;
+    return metrics.elidedText(name, Qt::ElideMiddle, width);
+}
+
 }  // namespace
 
 void quidxmain::RefreshList() {
@@ -188,7 +207,7 @@ void quidxmain::RefreshFileNameBox() {
         else
             shown = tail.mid(1);
     }
-    lblFileName->setText(shown);
+    lblFileName->setText(fitPath(shown, QFontMetricsF(lblFileName->font()), lblFileName->contentsRect().width()));
     if (txtName->text().isEmpty()) lblViewing->clear();
 }
 

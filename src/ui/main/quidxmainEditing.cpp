@@ -2,6 +2,7 @@
 // the Browsing / Adding / Retitling states they move between.
 
 #include "app/App.h"
+#include "ui/common/FitText.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
@@ -23,6 +24,7 @@ bool quidxmain::isRetitling() const { return s_.AddingCard && s_.EditingTitle; }
 void quidxmain::showWarning(const QString& text, int widthTwips) {
     txtWarning->setText(text);
     txtWarning->resize(twips(widthTwips), txtWarning->height());
+    widenToText(txtWarning);
     txtWarning->show();
 }
 

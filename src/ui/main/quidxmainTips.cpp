@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "dialer/PhoneNumber.h"
+#include "ui/common/FitText.h"
 #include "ui/common/PictureButton.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
@@ -14,9 +15,11 @@
 #include <QLineEdit>
 #include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quiddex {
@@ -65,6 +68,7 @@ void quidxmain::placeTip(int buttonIndex) {
     txtToolTip->setGeometry(twips(b.left + kTipOffsetLeft), twips(kTipOffsetTop), twips(b.tipWidth),
                             txtToolTip->height());
     txtToolTip->setText(QLatin1String(b.tip));
+    widenToText(txtToolTip);
 }
 
 void quidxmain::prepareTip(int buttonIndex) {
@@ -164,7 +168,16 @@ void quidxmain::showFullTitle() {
     const auto a = static_cast<double>(title.size());
     double width = a <= 10 ? a / 64 * 500 : a <= 50 ? a / 64 * 400 : 325;
     txtFullTitle->setText(title);
+    txtFullTitle->setCursorPosition(0);
     txtFullTitle->resize(static_cast<int>(std::lrint(width)), txtFullTitle->height());
+    widenToText(txtFullTitle);
+    // It stands above the title box as designed, moved left only as far as keeps it on screen.
+    QPoint at = client_->mapToGlobal(QPoint(twips(kFullTitleLeft), twips(kFullTitleTop)));
+    if (const QScreen* screen = client_->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - txtFullTitle->width())));
+    }
+    txtFullTitle->move(at);
     txtFullTitle->show();
 }
 
