@@ -2,17 +2,19 @@
 
 #include "cardstore/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace quiddex {
 namespace {
 
 // What one card byte becomes on the terminal: at most four bytes ("\xHH", or the UTF-8 of a
-// character of the code page).
+// character of the code page). Always copied as four, of which size count.
 struct Piece {
-    unsigned char size = 0;
     char text[4] = {};
+    unsigned char size = 0;
 };
 
 Piece pieceOf(std::string_view text) {
@@ -50,23 +52,24 @@ std::array<Piece, 256> makePieces() {
 
 const std::array<Piece, 256> kPieces = makePieces();
 
-// Bytes that go out as they are: printable ASCII but the backslash.
-bool passesAsIs(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; }
-
 }  // namespace
 
 void appendTerminalText(std::string& out, std::string_view cardBytes) {
-    // Runs of plain ASCII, by far the common case, are copied in one piece.
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < cardBytes.size(); ++i) {
-        auto byte = static_cast<unsigned char>(cardBytes[i]);
-        if (passesAsIs(byte)) continue;
-        out.append(cardBytes.data() + runStart, i - runStart);
-        const Piece& piece = kPieces[byte];
-        out.append(piece.text, piece.size);
-        runStart = i + 1;
+    // Every byte goes through the table into a buffer on the stack, without a branch, and the
+    // buffer joins out in one append: a title costs one append whatever it holds.
+    constexpr std::size_t kChunk = 256;
+    char converted[kChunk * sizeof(Piece::text)];
+    while (!cardBytes.empty()) {
+        std::size_t take = std::min(cardBytes.size(), kChunk);
+        char* end = converted;
+        for (char c : cardBytes.substr(0, take)) {
+            const Piece& piece = kPieces[static_cast<unsigned char>(c)];
+            std::memcpy(end, piece.text, sizeof piece.text);
+            end += piece.size;
+        }
+        out.append(converted, static_cast<std::size_t>(end - converted));
+        cardBytes.remove_prefix(take);
     }
-    out.append(cardBytes.data() + runStart, cardBytes.size() - runStart);
 }
 
 void appendTerminalContents(std::string& out, std::string_view cardBytes) {
