@@ -39,7 +39,8 @@ constexpr std::string_view kUsage =
     "       quiddex-cli search FILE TEXT (--titles | --contents) [--match-case]\n"
     "       quiddex-cli export FILE OUT\n"
     "Cards are numbered from 1 in file order. CONTENTS - reads the contents from standard\n"
-    "input. Text on the terminal is UTF-8; card files keep their Windows-1252 bytes.\n";
+    "input. Text on the terminal is UTF-8; card files keep their Windows-1252 bytes. list and\n"
+    "show print control characters as \\t \\n \\r \\e \\xHH and a backslash as \\\\.\n";
 
 // The command line itself is wrong: reported with the usage text.
 class UsageError : public std::runtime_error {
