@@ -186,7 +186,7 @@ void prepareRun(const std::function<void()>& prepare, Heap heap) {
 }  // namespace
 
 Pair compareMedians(const std::function<void()>& baseline, const std::function<void()>& operation,
-                    const std::function<void()>& prepare, Heap heap) {
+                    const std::function<void()>& prepare, Heap heap, int runs) {
     auto timed = [&](const std::function<void()>& run) {
         prepareRun(prepare, heap);
         return secondsOf(run);
@@ -194,7 +194,7 @@ Pair compareMedians(const std::function<void()>& baseline, const std::function<v
     timed(baseline);
     timed(operation);
     std::vector<double> base, op;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         base.push_back(timed(baseline));
         op.push_back(timed(operation));
     }

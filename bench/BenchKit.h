@@ -79,10 +79,11 @@ struct Pair {
     double ratio() const { return operation / baseline; }
 };
 
-// Times a baseline and an operation alternately (warm-up first, then kRuns each), so that
+// Times a baseline and an operation alternately (warm-up first, then runs each), so that
 // both see the same machine; prepare runs untimed before every run of either.
 Pair compareMedians(const std::function<void()>& baseline, const std::function<void()>& operation,
-                    const std::function<void()>& prepare = {}, Heap heap = Heap::Fresh);
+                    const std::function<void()>& prepare = {}, Heap heap = Heap::Fresh,
+                    int runs = kRuns);
 
 // Median seconds of kRuns runs after a warm-up; prepare runs untimed before each.
 double medianSeconds(const std::function<void()>& run, const std::function<void()>& prepare = {},

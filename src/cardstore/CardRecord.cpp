@@ -1,6 +1,7 @@
 #include "cardstore/CardRecord.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace quiddex {
@@ -21,8 +22,15 @@ std::string fitField(std::string_view text, std::size_t width) {
 }
 
 std::string_view trimTrailingBlanks(std::string_view text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+    // A title is mostly padding: eight blanks at a time first, then the last few one by one.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    std::size_t end = text.size();
+    for (std::uint64_t word; end >= sizeof word; end -= sizeof word) {
+        std::memcpy(&word, text.data() + end - sizeof word, sizeof word);
+        if (word != kEightBlanks) break;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return text.substr(0, end);
 }
 
 CardRecord CardRecord::make(std::string_view title, std::string_view encodedContents) {

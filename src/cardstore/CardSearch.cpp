@@ -27,17 +27,32 @@ bool cardMatches(const CardRecord& card, SearchField field, std::string_view nee
     return contains(DecodeText(card.contents()), needle, matchCase);
 }
 
-std::vector<int> searchCards(const std::filesystem::path& file, SearchField field,
-                             std::string_view needle, bool matchCase) {
+namespace {
+
+template <typename Reader>
+std::vector<int> matchingRecords(Reader& records, SearchField field, std::string_view needle,
+                                 bool matchCase) {
     std::vector<int> found;
-    RecordReader reader(file);
     int n = 0;
-    for (auto block = reader.next(); !block.empty(); block = reader.next())
+    for (auto block = records.next(); !block.empty(); block = records.next())
         for (const CardRecord& r : block) {
             ++n;
             if (cardMatches(r, field, needle, matchCase)) found.push_back(n);
         }
     return found;
+}
+
+}  // namespace
+
+std::vector<int> searchCards(const std::filesystem::path& file, SearchField field,
+                             std::string_view needle, bool matchCase) {
+    RecordReader reader(file);
+    return matchingRecords(reader, field, needle, matchCase);
+}
+
+std::vector<int> searchCards(AnyLayoutReader& records, SearchField field, std::string_view needle,
+                             bool matchCase) {
+    return matchingRecords(records, field, needle, matchCase);
 }
 
 }  // namespace quiddex

@@ -3,6 +3,7 @@
 // 64-character title, or the decoded 600-character contents, padding blanks included.
 
 #include "cardstore/CardRecord.h"
+#include "cardstore/LegacyCardFile.h"
 
 #include <filesystem>
 #include <string_view>
@@ -18,5 +19,9 @@ bool cardMatches(const CardRecord& card, SearchField field, std::string_view nee
 // Record numbers of every matching card, in file order.
 std::vector<int> searchCards(const std::filesystem::path& file, SearchField field,
                              std::string_view needle, bool matchCase);
+
+// The same over a card file of either layout, already checked and opened.
+std::vector<int> searchCards(AnyLayoutReader& records, SearchField field, std::string_view needle,
+                             bool matchCase);
 
 }  // namespace quiddex

@@ -123,4 +123,9 @@ unsigned char toUpper(unsigned char byte) {
     }
 }
 
+bool isControl(unsigned char byte) {
+    char16_t c = toUnicode(byte);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
 }  // namespace quiddex::cp1252

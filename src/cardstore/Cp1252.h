@@ -25,4 +25,8 @@ std::string fromUtf8(std::string_view utf8);      // a malformed sequence become
 // the few letters of 0x80-0x9F); other bytes are returned as they are.
 unsigned char toUpper(unsigned char byte);
 
+// True when the byte's character is a control character: below the blank, DEL, or one of the
+// five undefined bytes (whose characters are C1 controls a terminal may act on).
+bool isControl(unsigned char byte);
+
 }  // namespace quiddex::cp1252

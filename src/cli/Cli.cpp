@@ -4,13 +4,14 @@
 #include "cardstore/CardRecord.h"
 #include "cardstore/CardSearch.h"
 #include "cardstore/Cp1252.h"
+#include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
+#include "cli/TerminalText.h"
 #include "export/TextExport.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <iterator>
@@ -38,7 +39,8 @@ constexpr std::string_view kUsage =
     "       quiddex-cli search FILE TEXT (--titles | --contents) [--match-case]\n"
     "       quiddex-cli export FILE OUT\n"
     "Cards are numbered from 1 in file order. CONTENTS - reads the contents from standard\n"
-    "input. Text on the terminal is UTF-8; card files keep their Windows-1252 bytes.\n";
+    "input. Text on the terminal is UTF-8; card files keep their Windows-1252 bytes. list and\n"
+    "show print control characters as \\t \\n \\r \\e \\xHH and a backslash as \\\\.\n";
 
 // The command line itself is wrong: reported with the usage text.
 class UsageError : public std::runtime_error {
@@ -188,60 +190,72 @@ void requireFolderOf(const fs::path& file) {
     }
 }
 
-// What an existing FILE operand holds.
-struct CardFileState {
-    bool legacy = false;  // the older 332-byte layout, converted before use
-    int count = 0;
-};
-
-// Recognises a card file without changing it. The older layout carries no tag, so it is
-// accepted only when the length is a whole number of its records; anything else without the
-// tag is not a card file and is never rewritten.
-CardFileState inspectCardFile(const fs::path& file) {
+// The absolute path a write to path lands on: symbolic links followed, even one to a file not
+// made yet (a write through it creates that file), and "." and ".." resolved.
+fs::path resolvedPath(fs::path path) {
     std::error_code ec;
-    fs::file_status status = fs::status(file, ec);
-    if (status.type() == fs::file_type::not_found) {
-        throw CommandError(file.string() + ": no such file");
+    for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
     }
-    if (ec) throw CommandError(file.string() + ": " + ec.message());
-    if (fs::is_directory(status)) {
-        throw CommandError(file.string() + ": is a folder, not a card file");
-    }
-    if (!fs::is_regular_file(status)) throw CommandError(file.string() + ": not a card file");
-
-    if (!isLegacyFile(file)) return {false, CountCards(file)};
-
-    std::uintmax_t length = fs::file_size(file, ec);
-    if (ec) throw CommandError(file.string() + ": " + ec.message());
-    if (length % kLegacyRecordSize != 0) throw CommandError(file.string() + ": not a card file");
-    std::int64_t count = roundedRecordCount(length, kLegacyRecordSize);
-    if (count > kMaxCards) {
-        throw CommandError(file.string() + ": holds more than " + std::to_string(kMaxCards) +
-                           " cards");
-    }
-    return {true, static_cast<int>(count)};
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : canonical;
 }
 
-// Converts a file of the older layout the way the program does, keeping the ".bak" copy.
-void bringUpToDate(const fs::path& file, const CardFileState& state, std::ostream& err) {
-    if (!state.legacy) return;
-    convertLegacyFile(file, [&](const fs::path& backup) {
+// True when two names lead to one file: the same file on disk when both exist, or the same
+// resolved path, for a file not made yet.
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
+    return resolvedPath(a) == resolvedPath(b);
+}
+
+// Converts a file of the older layout the way the program does, keeping the ".bak" copy. Only
+// the commands that change the file call this; the others read the older layout as it is.
+void bringUpToDate(const fs::path& file, const CardFileCheck& check, std::ostream& err) {
+    if (!check.isLegacy()) return;
+    fs::path backup = legacyBackupPath(file);
+    if (sameFile(backup, file)) {
+        throw CommandError(backup.string() + " is the card file itself, so it cannot take the "
+                           "backup copy of the older layout");
+    }
+    convertLegacyFile(file, [&](const fs::path& copy) {
         err << kPrefix << "note: " << file.string() << " in version 1.02 has been saved as "
-            << backup.string() << " and converted to the current layout\n";
+            << copy.string() << " and converted to the current layout\n";
     });
-}
-
-// An existing card file, converted when needed, with its card count.
-CardFileState openExisting(const fs::path& file, std::ostream& err) {
-    CardFileState state = inspectCardFile(file);
-    bringUpToDate(file, state, err);
-    return state;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Text between the terminal and the card
 
-std::string toTerminal(std::string_view cardBytes) { return cp1252::toUtf8(cardBytes); }
+// Standard output through one buffer flushed in large pieces: a listing of thousands of cards
+// costs a handful of writes and no allocation per card.
+class BufferedOutput {
+public:
+    explicit BufferedOutput(std::ostream& out) : out_(out) { buffer_.reserve(kFlushAt + kSlack); }
+    ~BufferedOutput() { flush(); }
+    BufferedOutput(const BufferedOutput&) = delete;
+    BufferedOutput& operator=(const BufferedOutput&) = delete;
+
+    std::string& text() { return buffer_; }
+    // Called after each line: writes once enough has gathered.
+    void lineDone() {
+        if (buffer_.size() >= kFlushAt) flush();
+    }
+    void flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 64 * 1024;
+    static constexpr std::size_t kSlack = 1024;  // a title line escaped is at most 257 bytes
+    std::ostream& out_;
+    std::string buffer_;
+};
 
 // A line break typed on the terminal (LF) becomes the CR LF pair a card stores; a CR LF stays.
 std::string withCrLf(std::string_view text) {
@@ -254,48 +268,47 @@ std::string withCrLf(std::string_view text) {
     return result;
 }
 
-std::string withLf(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        result += text[i];
-    }
-    return result;
-}
-
 std::string readAll(std::istream& in) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // ---------------------------------------------------------------------------------------------
-// The commands
+// The commands. Only add and remove write the card file; the others read it as it is, in
+// either layout.
 
 void runCount(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
-    CardFileState state = openExisting(file, term.err);
-    term.out << state.count << '\n';
+    term.out << checkCardFile(file).count << '\n';
 }
 
 void runList(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
-    openExisting(file, term.err);
-    for (std::string_view title : listTitles(file)) {
-        term.out << toTerminal(trimTrailingBlanks(title)) << '\n';
+    CardFileCheck check = checkCardFile(file);
+    AnyLayoutReader reader(file, check);
+    BufferedOutput out(term.out);
+    for (auto block = reader.next(); !block.empty(); block = reader.next()) {
+        for (const CardRecord& card : block) {
+            appendTerminalText(out.text(), trimTrailingBlanks(card.title()));
+            out.text() += '\n';
+            out.lineDone();
+        }
     }
 }
 
 void runShow(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
     CardNumber number = parseCardNumber(line.operands[1]);
-    CardFileState state = inspectCardFile(file);
-    int n = checkedCardNumber(number, state.count, file);
-    bringUpToDate(file, state, term.err);
+    CardFileCheck check = checkCardFile(file);
+    int n = checkedCardNumber(number, check.count, file);
 
-    CardRecord card = readRecord(file, n);
+    CardRecord card = readAnyLayoutRecord(file, check, n);
     std::string contents = DecodeText(card.contents());
-    term.out << toTerminal(trimTrailingBlanks(card.title())) << '\n'
-             << toTerminal(withLf(trimTrailingBlanks(contents))) << '\n';
+    std::string text;
+    appendTerminalText(text, trimTrailingBlanks(card.title()));
+    text += '\n';
+    appendTerminalContents(text, trimTrailingBlanks(contents));
+    text += '\n';
+    term.out << text;
 }
 
 void runAdd(const CommandLine& line, Terminal& term) {
@@ -315,14 +328,14 @@ void runAdd(const CommandLine& line, Terminal& term) {
         requireFolderOf(file);
         openCardFile(file);  // creates it empty
     } else {
-        CardFileState state = inspectCardFile(file);
+        CardFileCheck check = checkCardFile(file);
         // A converted file is one that changed; refuse a full one before converting it.
-        if (state.legacy && state.count >= kMaxCards) {
+        if (check.isLegacy() && check.count >= kMaxCards) {
             throw CardFileFullError(file.string() + " already holds " + std::to_string(kMaxCards) +
                                     " cards, the most a card file can hold. The card was not "
                                     "added.");
         }
-        bringUpToDate(file, state, term.err);
+        bringUpToDate(file, check, term.err);
     }
     term.out << insertRecord(file, card) << '\n';
 }
@@ -330,38 +343,53 @@ void runAdd(const CommandLine& line, Terminal& term) {
 void runRemove(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
     CardNumber number = parseCardNumber(line.operands[1]);
-    CardFileState state = inspectCardFile(file);
-    int n = checkedCardNumber(number, state.count, file);
-    bringUpToDate(file, state, term.err);
+    CardFileCheck check = checkCardFile(file);
+    int n = checkedCardNumber(number, check.count, file);
+    bringUpToDate(file, check, term.err);
     removeRecord(file, n);
 }
 
 void runSearch(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
     std::string needle = cp1252::fromUtf8(line.operands[1]);
-    openExisting(file, term.err);
-    for (int n : searchCards(file, *line.field, needle, line.matchCase)) term.out << n << '\n';
+    CardFileCheck check = checkCardFile(file);
+    AnyLayoutReader reader(file, check);
+    BufferedOutput out(term.out);
+    for (int n : searchCards(reader, *line.field, needle, line.matchCase)) {
+        out.text() += std::to_string(n);
+        out.text() += '\n';
+        out.lineDone();
+    }
 }
 
-void runExport(const CommandLine& line, Terminal& term) {
+// The export never lands on the card file it reads, nor on the ".bak" name beside it, which
+// holds the copy of a file converted from the older layout.
+void refuseExportOverCardFiles(const fs::path& file, const fs::path& target) {
+    if (sameFile(target, file)) {
+        throw CommandError(target.string() + " is the card file itself");
+    }
+    fs::path backup = legacyBackupPath(file);
+    if (sameFile(target, backup)) {
+        throw CommandError(target.string() + " is the backup copy kept for " + file.string());
+    }
+}
+
+void runExport(const CommandLine& line, Terminal&) {
     fs::path file = requireFileName(line.operands[0]);
     if (line.operands[1].empty()) throw CommandError("no export file name given");
     fs::path target(line.operands[1]);
 
-    CardFileState state = inspectCardFile(file);
+    CardFileCheck check = checkCardFile(file);
     std::error_code ec;
     fs::file_status targetStatus = fs::status(target, ec);
     if (fs::is_directory(targetStatus)) {
         throw CommandError(target.string() + ": is a folder");
     }
-    if (targetStatus.type() == fs::file_type::not_found) {
-        requireFolderOf(target);
-    } else if (fs::equivalent(file, target, ec)) {
-        // Exporting over the card file would replace every card with plain text.
-        throw CommandError(target.string() + " is the card file itself");
-    }
-    bringUpToDate(file, state, term.err);
-    writeTextExport(file, target);
+    if (targetStatus.type() == fs::file_type::not_found) requireFolderOf(target);
+    refuseExportOverCardFiles(file, target);
+
+    AnyLayoutReader reader(file, check);
+    writeTextExport(reader, file, target);
 }
 
 // Messages go on one line whatever the error text holds.

@@ -12,6 +12,29 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+template <typename Reader>
+void writeRecordsAsText(Reader& records, const std::filesystem::path& out) {
+    AtomicFile text(out);
+    for (auto block = records.next(); !block.empty(); block = records.next()) {
+        for (const CardRecord& record : block) text.write(exportRecordText(record));
+    }
+    text.commit();
+}
+
+// Filesystem failures inside the readers reach the caller as the one error type it handles.
+template <typename Write>
+void reportingFailuresAsCardFileErrors(const std::filesystem::path& cardFile,
+                                       const std::filesystem::path& out, const Write& write) {
+    try {
+        write();
+    } catch (const CardFileError&) {
+        throw;
+    } catch (const std::system_error& e) {
+        throw CardFileError("Cannot export " + cardFile.string() + " to " + out.string() + ": " +
+                            e.code().message());
+    }
+}
+
 }  // namespace
 
 std::string exportRecordText(const CardRecord& record) {
@@ -26,22 +49,17 @@ std::string exportRecordText(const CardRecord& record) {
 }
 
 void writeTextExport(const std::filesystem::path& cardFile, const std::filesystem::path& out) {
-    try {
+    reportingFailuresAsCardFileErrors(cardFile, out, [&] {
         // The card file is opened first, so that a missing one fails before anything is created
         // beside out.
         RecordReader reader(cardFile);
-        AtomicFile text(out);
-        for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-            for (const CardRecord& record : block) text.write(exportRecordText(record));
-        }
-        text.commit();
-    } catch (const CardFileError&) {
-        throw;
-    } catch (const std::system_error& e) {
-        // Filesystem failures inside the reader reach the caller as the one error type it handles.
-        throw CardFileError("Cannot export " + cardFile.string() + " to " + out.string() + ": " +
-                            e.code().message());
-    }
+        writeRecordsAsText(reader, out);
+    });
+}
+
+void writeTextExport(AnyLayoutReader& records, const std::filesystem::path& cardFile,
+                     const std::filesystem::path& out) {
+    reportingFailuresAsCardFileErrors(cardFile, out, [&] { writeRecordsAsText(records, out); });
 }
 
 }  // namespace quiddex

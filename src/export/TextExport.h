@@ -3,6 +3,7 @@
 // stored, CR LF, the decoded 600-character contents, CR LF, and an empty line (CR LF).
 
 #include "cardstore/CardRecord.h"
+#include "cardstore/LegacyCardFile.h"
 
 #include <filesystem>
 #include <string>
@@ -15,5 +16,10 @@ std::string exportRecordText(const CardRecord& record);
 // Writes the export of cardFile to out, replacing out only once the whole text is written.
 // Throws CardFileError on failure; out is then as it was.
 void writeTextExport(const std::filesystem::path& cardFile, const std::filesystem::path& out);
+
+// The same from a card file of either layout, already checked and opened; the card file is only
+// read, never converted. cardFile names it in messages.
+void writeTextExport(AnyLayoutReader& records, const std::filesystem::path& cardFile,
+                     const std::filesystem::path& out);
 
 }  // namespace quiddex

@@ -3,11 +3,13 @@
 
 #include "cardstore/CardFile.h"
 #include "cardstore/CardSearch.h"
+#include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -33,12 +35,39 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The strict check and the reader that takes either layout as it is: reading changes nothing,
+// and an older-layout file reads exactly as its conversion then writes it.
+void readWithoutConverting(const std::filesystem::path& file) {
+    const std::string before = bytesOf(file);
+    try {
+        const CardFileCheck strict = checkCardFile(file);
+        AnyLayoutReader reader(file, strict);
+        std::string seen;
+        for (auto block = reader.next(); !block.empty(); block = reader.next())
+            seen.append(reinterpret_cast<const char*>(block.data()), block.size_bytes());
+        check(seen.size() == static_cast<size_t>(strict.count) * kRecordSize);
+        check(bytesOf(file) == before);
+        if (strict.isLegacy()) {
+            convertLegacyFile(file);
+            check(bytesOf(file) == seen);
+        }
+    } catch (const CardFileError&) {
+        check(bytesOf(file) == before);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 64 * kRecordSize) return 0;  // a few dozen records show every shape
     const std::filesystem::path file = scratchFile();
     write(file, data, size);
+    readWithoutConverting(file);
     try {
         if (isLegacyFile(file)) {
             convertLegacyFile(file);

@@ -208,6 +208,9 @@ TEST(CardFileOrderTest, ComparesUpperCasedTitlesByUnicodeOverTheFullField) {
         {"\xE9", "\x80", -1},       // é (U+00E9) before € (U+20AC), though byte 0xE9 > 0x80
         {"\xFF", "\xE9", 1},        // ÿ upper-cases to Ÿ (U+0178) after É (U+00C9)
         {"\xE9", "\xC9", 0},        // é and É
+        // Past the older layout's 32 characters, and at the very last of the 64.
+        {std::string(32, 'M') + "b", std::string(32, 'M') + "A", 1},
+        {std::string(63, 'M') + "a", std::string(63, 'M') + "B", -1},
     };
     for (const Case& c : cases) {
         const int result = compareTitles(fitField(c.a, kTitleWidth), fitField(c.b, kTitleWidth));
@@ -260,7 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"upper-cased before comparing", {"a"}, "[", 2},
         InsertCase{"by Unicode not by byte", {"\xE9"}, "\x80", 2},
         InsertCase{"out of order: first greater", {"C", "A", "B"}, "B", 1},
-        InsertCase{"out of order: greater than last", {"C", "A"}, "B", 3}),
+        InsertCase{"out of order: greater than last", {"C", "A"}, "B", 3},
+        InsertCase{"decided after the 32nd character",
+                   {std::string(40, 'M') + "b", std::string(40, 'M') + "d"}, std::string(40, 'M') + "C", 2}),
     [](const ::testing::TestParamInfo<InsertCase>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -279,6 +284,28 @@ TEST_F(CardFileTest, AppendingTheGreatestTitleWritesOnlyTheNewRecord) {
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_EQ(after.substr(before.size()), recordBytes({"Damson", "d"}));
     expectFolderHoldsOnly({"cards.quidx"});
+}
+
+// A partial last record that counts is completed with the blanks it reads as before the new
+// card; one that does not count is written over.
+TEST_F(CardFileTest, AppendingAfterAPartialLastRecordLandsOnTheNextWholeRecord) {
+    struct Case { std::size_t extra; int expectedNumber; };
+    const Case cases[] = {{400, 4}, {200, 3}};
+    const std::string full = cardFileBytes({{"Apple", "a"}, {"Banana", "b"}});
+    const std::string partial = recordBytes({"Cherry", "c"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        writeBytes(file, full + partial.substr(0, c.extra));
+
+        EXPECT_EQ(insertRecord(file, recordFor({"Damson", "d"})), c.expectedNumber);
+
+        std::string expected = full;
+        if (c.expectedNumber == 4) expected += partial.substr(0, c.extra) + std::string(670 - c.extra, ' ');
+        expected += recordBytes({"Damson", "d"});
+        EXPECT_EQ(readBytes(file), expected);
+        EXPECT_EQ(CountCards(file), c.expectedNumber);
+        EXPECT_EQ(bytesOf(readRecord(file, c.expectedNumber)), recordBytes({"Damson", "d"}));
+    }
 }
 
 // A rewrite tags the records it writes before the new one; the records after it are copied as
@@ -385,6 +412,35 @@ TEST_F(CardFileTest, ConvertsTheOlderLayoutAfterKeepingABackup) {
         EXPECT_FALSE(isLegacyFile(file));
         expectFolderHoldsOnly({"cards.bak", "cards.quidx"});
     }
+}
+
+// The conversion reads and writes 512 records at a time: every card after the first block must
+// arrive in its place with its own title and contents.
+TEST_F(CardFileTest, ConvertsAnOlderLayoutFileOfManyBlocks) {
+    std::vector<Card> cards;
+    for (int i = 1; i <= 1300; ++i)
+        cards.push_back({"Card " + std::to_string(i), "contents of " + std::to_string(i) + "\r\n{end}"});
+    const std::string legacy = legacyFileBytes(cards);
+    writeBytes(file, legacy);
+
+    convertLegacyFile(file);
+
+    EXPECT_TRUE(readBytes(file) == cardFileBytes(cards));
+    EXPECT_TRUE(readBytes(dir / "cards.bak") == legacy);
+}
+
+// A file already named .bak keeps its copy beside it under .bak.bak, never over itself.
+TEST_F(CardFileTest, ConvertingAFileNamedBakKeepsTheCopyBesideIt) {
+    const fs::path named = dir / "old.bak";
+    const std::vector<Card> cards = {{"One", "1"}, {"Two", "2"}};
+    const std::string legacy = legacyFileBytes(cards);
+    writeBytes(named, legacy);
+
+    EXPECT_EQ(convertLegacyFile(named), dir / "old.bak.bak");
+
+    EXPECT_EQ(readBytes(dir / "old.bak.bak"), legacy);
+    EXPECT_EQ(readBytes(named), cardFileBytes(cards));
+    expectFolderHoldsOnly({"old.bak", "old.bak.bak"});
 }
 
 TEST(CardFileNamesTest, StripFileExtRemovesTheLastDotAndWhatFollows) {

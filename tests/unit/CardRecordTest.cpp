@@ -32,6 +32,13 @@ TEST(CardRecordTest, TrimTrailingBlanksRemovesOnlyTrailingBlanks) {
     struct Case { std::string text; std::string expected; };
     const Case cases[] = {
         {"abc   ", "abc"}, {"   ", ""}, {"", ""}, {"a b  ", "a b"}, {"  a", "  a"}, {"a\t", "a\t"},
+        // Padding of a whole field, the last character at every place within eight bytes.
+        {std::string(64, ' '), ""}, {"x" + std::string(63, ' '), "x"},
+        {std::string(56, 'x') + std::string(8, ' '), std::string(56, 'x')},
+        {std::string(55, 'x') + std::string(9, ' '), std::string(55, 'x')},
+        {std::string(57, 'x') + std::string(7, ' '), std::string(57, 'x')},
+        {std::string(63, 'x') + " ", std::string(63, 'x')},
+        {"x" + std::string(15, ' ') + "y" + std::string(47, ' '), "x" + std::string(15, ' ') + "y"},
     };
     for (const Case& c : cases) EXPECT_EQ(trimTrailingBlanks(c.text), c.expected) << '"' << c.text << '"';
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,15 @@ public:
         writeBytes(dir_ / "notes.txt", "hello world\n");
         writeBytes(dir_ / "untagged.dat", std::string(700, 'x'));
         fs::create_directory(dir_ / "folder");
+        // A file converted earlier, with the backup of its older layout.
+        writeCardFile(dir_ / "converted.quidx", {{"Kept", "safe"}});
+        writeBytes(dir_ / "converted.bak", legacyFileBytes({{"Kept", "safe"}}));
+        // Names that lead to the card file, or to the backup name of the older-layout file.
+        fs::create_symlink(dir_ / "cards.quidx", dir_ / "link-to-cards.txt");
+        fs::create_symlink(dir_ / "old.bak", dir_ / "link-to-old-bak.txt");
+        // An older-layout file whose backup name is a link to the file itself.
+        writeBytes(dir_ / "selfish.quidx", legacyFileBytes({{"Mine", "all mine"}}));
+        fs::create_symlink("selfish.quidx", dir_ / "selfish.bak");
     }
 
     fs::path path(std::string_view name) const { return dir_ / name; }
@@ -75,6 +85,11 @@ public:
             {"UNTAGGED", "untagged.dat"}, {"MISSING", "missing.quidx"},
             {"DIR", "folder"},            {"NOFOLDER", "nofolder/new.quidx"},
             {"OUT", "out.txt"},           {"OUT_NOFOLDER", "nofolder/out.txt"},
+            {"CONVERTED", "converted.quidx"}, {"CONVERTED_BAK", "converted.bak"},
+            {"LEGACY_BAK", "old.bak"},    {"FILE_BAK", "cards.bak"},
+            {"FILE_VIA_DOTS", "folder/../cards.quidx"},
+            {"LINK_TO_FILE", "link-to-cards.txt"}, {"LINK_TO_LEGACY_BAK", "link-to-old-bak.txt"},
+            {"SELFISH", "selfish.quidx"},
         };
         std::vector<std::string> expanded;
         for (const std::string& arg : args) {
@@ -199,6 +214,16 @@ TEST(Cli, FailuresExitWithAMessageAndWriteNothing) {
         {{"add", "DIR", "Title"}, 1, "is a folder"},
         {{"export", "FILE", "DIR"}, 1, "is a folder"},
         {{"export", "FILE", "FILE"}, 1, "card file itself"},
+        {{"export", "FILE", "FILE_VIA_DOTS"}, 1, "card file itself"},
+        {{"export", "FILE", "LINK_TO_FILE"}, 1, "card file itself"},
+        {{"export", "LEGACY", "LEGACY"}, 1, "card file itself"},
+        // The ".bak" copy of an older-layout file is never written over.
+        {{"export", "LEGACY", "LEGACY_BAK"}, 1, "backup copy"},
+        {{"export", "LEGACY", "LINK_TO_LEGACY_BAK"}, 1, "backup copy"},
+        {{"export", "CONVERTED", "CONVERTED_BAK"}, 1, "backup copy"},
+        {{"export", "FILE", "FILE_BAK"}, 1, "backup copy"},
+        {{"add", "SELFISH", "Title"}, 1, "card file itself"},
+        {{"remove", "SELFISH", "1"}, 1, "card file itself"},
         {{"list", "NOTCARD"}, 1, "not a card file"},
         {{"add", "NOTCARD", "Title"}, 1, "not a card file"},
         {{"remove", "NOTCARD", "1"}, 1, "not a card file"},
@@ -296,24 +321,170 @@ TEST(Cli, NonAsciiTextRoundTripsInUtf8AndIsStoredInTheCodePage) {
     EXPECT_EQ(runTool({"search", file, "NAÏVE", "--contents", "--match-case"}).out, "");
 }
 
-TEST(Cli, LegacyFileIsConvertedOnceWithANoteAndABackup) {
+// Commands that only read never write: an older-layout file is read as it is, across the
+// reader's blocks, and stays as it was with no ".bak" beside it.
+TEST(Cli, ReadingCommandsTakeTheOlderLayoutAsItIs) {
     TempDir dir;
-    const std::vector<Card> cards = {{"Old one", "first line\r\nsecond"}, {"Old two", "x"}};
+    std::vector<Card> cards;
+    for (int i = 1; i <= 600; ++i) {
+        std::string number = std::to_string(i);
+        cards.push_back({"Card " + number, "Notes " + number + (i % 250 == 0 ? "\r\n{call}" : "")});
+    }
     const std::string legacy = legacyFileBytes(cards);
-    writeBytes(dir / "old.quidx", legacy);
+    const std::string old = (dir / "old.quidx").string();
+    writeBytes(old, legacy);
+    // The same cards in the current layout: what every command must agree with.
+    writeCardFile(dir / "current.quidx", cards);
+    const std::string current = (dir / "current.quidx").string();
 
-    CliResult first = runTool({"list", (dir / "old.quidx").string()});
+    std::string allTitles;
+    for (const Card& c : cards) allTitles += c.title + "\n";
+    struct Case {
+        std::vector<std::string> args;  // after the command, FILE is the file
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"count", "FILE"}, "600\n"},
+        {{"list", "FILE"}, allTitles},
+        {{"show", "FILE", "1"}, "Card 1\nNotes 1\n"},
+        {{"show", "FILE", "500"}, "Card 500\nNotes 500\n{call}\n"},
+        {{"show", "FILE", "600"}, "Card 600\nNotes 600\n"},
+        {{"search", "FILE", "{CALL}", "--contents"}, "250\n500\n"},
+        {{"search", "FILE", "card 59", "--titles"}, "59\n590\n591\n592\n593\n594\n595\n596\n597\n598\n599\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        for (const std::string& file : {old, current}) {
+            std::vector<std::string> args = c.args;
+            std::replace(args.begin(), args.end(), std::string("FILE"), file);
+            CliResult r = runTool(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, c.out);
+            EXPECT_EQ(r.err, "");
+        }
+    }
 
-    EXPECT_EQ(first.status, 0);
-    EXPECT_EQ(first.out, "Old one\nOld two\n");
-    EXPECT_EQ(first.err.rfind("quiddex-cli: ", 0), 0u);
-    EXPECT_NE(first.err.find((dir / "old.bak").string()), std::string::npos) << first.err;
-    EXPECT_EQ(readBytes(dir / "old.bak"), legacy);
-    EXPECT_TRUE(readBytes(dir / "old.quidx") == cardFileBytes(cards));
+    CliResult exported = runTool({"export", old, (dir / "old.txt").string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    ASSERT_EQ(runTool({"export", current, (dir / "current.txt").string()}).status, 0);
+    EXPECT_TRUE(readBytes(dir / "old.txt") == readBytes(dir / "current.txt"));
+    EXPECT_EQ(exported.err, "");
 
-    CliResult again = runTool({"show", (dir / "old.quidx").string(), "1"});
-    EXPECT_EQ(again.out, "Old one\nfirst line\nsecond\n");
-    EXPECT_EQ(again.err, "");
+    EXPECT_TRUE(readBytes(old) == legacy);
+    EXPECT_FALSE(fs::exists(dir / "old.bak"));
+}
+
+// Only the commands that change cards convert: once, with a note naming the ".bak" copy.
+TEST(Cli, AddAndRemoveConvertTheOlderLayoutOnceKeepingABackup) {
+    struct Case {
+        std::vector<std::string> args;  // after "COMMAND FILE"
+        std::vector<std::string> titlesAfter;
+    };
+    const std::vector<Card> cards = {{"Old one", "first line\r\nsecond"}, {"Old two", "x"}};
+    const Case cases[] = {
+        {{"add", "Old three"}, {"Old one", "Old three", "Old two"}},
+        {{"remove", "1"}, {"Old two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        TempDir dir;
+        const std::string legacy = legacyFileBytes(cards);
+        const std::string file = (dir / "old.quidx").string();
+        writeBytes(file, legacy);
+        std::vector<std::string> args = {c.args[0], file, c.args[1]};
+
+        CliResult first = runTool(args);
+
+        EXPECT_EQ(first.status, 0) << first.err;
+        EXPECT_EQ(first.err.rfind("quiddex-cli: note: ", 0), 0u) << first.err;
+        EXPECT_NE(first.err.find((dir / "old.bak").string()), std::string::npos) << first.err;
+        EXPECT_EQ(readBytes(dir / "old.bak"), legacy);
+        EXPECT_EQ(titlesOf(file), c.titlesAfter);
+        EXPECT_EQ(readBytes(file).size(), c.titlesAfter.size() * kRecordSize);
+
+        CliResult again = runTool(args);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.err, "");
+        EXPECT_EQ(readBytes(dir / "old.bak"), legacy);
+    }
+}
+
+// Bytes of the older layout's length that are not cards are refused by every command,
+// unchanged, with no ".bak" made.
+TEST(Cli, RandomBytesOfTheOlderLayoutsLengthAreNotACardFile) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"count"}, {"list"}, {"show", "1"}, {"search", "a", "--titles"}, {"search", "a", "--contents"},
+        {"export", "OUT"}, {"add", "Title"}, {"remove", "1"},
+    };
+    std::mt19937 generator(20240607);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::size_t records : {1u, 2u, 3u, 600u}) {
+        std::string bytes(records * kLegacyRecordSize, '\0');
+        for (char& b : bytes) b = static_cast<char>(byte(generator));
+        for (const auto& command : commands) {
+            SCOPED_TRACE(::testing::Message() << records << " records, " << describe(command));
+            TempDir dir;
+            const fs::path file = dir / "random.quidx";
+            writeBytes(file, bytes);
+            std::vector<std::string> args = {command[0], file.string()};
+            for (std::size_t i = 1; i < command.size(); ++i)
+                args.push_back(command[i] == "OUT" ? (dir / "out.txt").string() : command[i]);
+
+            CliResult r = runTool(args);
+
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "quiddex-cli: " + file.string() + ": not a card file\n");
+            EXPECT_TRUE(readBytes(file) == bytes);
+            EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"random.quidx"});
+        }
+    }
+}
+
+// Whatever a title holds, list prints one line per card and show one title line; control
+// characters and the backslash come out escaped, so nothing reaches the terminal raw and
+// every escape reads back one way.
+TEST(Cli, ControlCharactersAreShownEscaped) {
+    struct Case {
+        std::string title;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Two\nlines", "Two\\nlines"},
+        {"\x1B[2Jclear", "\\e[2Jclear"},
+        {"ring\x07", "ring\\x07"},
+        {"back\rover", "back\\rover"},
+        {"tab\there", "tab\\there"},
+        {"C:\\cards", "C:\\\\cards"},
+        {"typed \\n", "typed \\\\n"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7F", "del\\x7F"},
+        {"c1 \x9D\x8D", "c1 \\x9D\\x8D"},
+        {"Caf\xE9 \x80 \x99", "Café € ™"},
+        {"  padded  ", "  padded"},
+    };
+    TempDir dir;
+    std::vector<Card> cards;
+    std::string listing;
+    for (const Case& c : cases) {
+        cards.push_back({c.title, "a\r\nb\nc\rd\x1B]0;owned\x07\te\\f\r\n\r\nlast"});
+        listing += c.shown + "\n";
+    }
+    const std::string file = (dir / "odd.quidx").string();
+    writeCardFile(file, cards);
+
+    CliResult list = runTool({"list", file});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, listing);
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), std::ptrdiff_t(cards.size()));
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].shown);
+        CliResult show = runTool({"show", file, std::to_string(i + 1)});
+        EXPECT_EQ(show.status, 0) << show.err;
+        // The contents' own line breaks (CR LF) stay line breaks; a lone LF or CR does not.
+        EXPECT_EQ(show.out, cases[i].shown + "\na\nb\\nc\\rd\\e]0;owned\\x07\\te\\\\f\n\nlast\n");
+    }
 }
 
 TEST(Cli, SingleCardLegacyFileIsRecognised) {

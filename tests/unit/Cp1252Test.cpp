@@ -127,5 +127,17 @@ TEST(Cp1252Test, UpperCaseOfEveryByte) {
     }
 }
 
+// Control bytes are what a terminal or a title must never get raw: C0, DEL, and the five
+// undefined bytes, which stand for C1 controls. The code page's own characters in 0x80-0x9F
+// are text.
+TEST(Cp1252Test, ControlBytesAreC0DelAndTheUndefinedBytes) {
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        const bool expected = b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F ||
+                              b == 0x90 || b == 0x9D;
+        EXPECT_EQ(cp1252::isControl(static_cast<unsigned char>(b)), expected);
+    }
+}
+
 }  // namespace
 }  // namespace quiddex

@@ -13,7 +13,21 @@ namespace {
 
 std::string byteText(int b) { return std::string(1, static_cast<char>(b)); }
 
-TEST(TextCodecTest, ContentsOffsetIsThree) { EXPECT_EQ(kContentsOffset, 3); }
+// Files written by every version hold these bytes: the shift is three, so a contents field
+// must encode to exactly them and decode back.
+TEST(TextCodecTest, KnownContentsRoundTripThroughTheirStoredBytes) {
+    struct Case { std::string plain; std::string stored; };
+    const Case cases[] = {
+        {"abc\r\n" + std::string(595, ' '), "def\r\n" + std::string(595, ' ')},
+        {"Hello, World!", "Khoor/ Zruog!"},
+        {"Call 555-0199 {home}", "Fdoo 888034<< \"krph$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plain);
+        EXPECT_EQ(EncodeText(c.plain), c.stored);
+        EXPECT_EQ(DecodeText(c.stored), c.plain);
+    }
+}
 
 TEST(TextCodecTest, EncodesOneCharacterAtATime) {
     struct Case { int plain; int coded; };
