@@ -110,7 +110,7 @@ void AtomicFile::commit() {
     mode_t mode = mode_      ? static_cast<mode_t>(*mode_)
                   : existing ? (existing->st_mode & 07777)
                              : modeForNewFile();
-    if (::fchmod(out_.fd(), mode) != 0) throwFileError("Cannot set the permissions of", target_, errno);
+    out_.setMode(mode);
     std::filesystem::path temp = out_.path();
     asTarget([&] {
         out_.sync();
@@ -131,7 +131,11 @@ void AtomicFile::discard() noexcept {
     out_ = File();
     if (temp.empty()) return;
     TempFileRegistry::SignalsHeld held;
-    ::unlink(temp.c_str());
+    try {
+        removeFile(temp);
+    } catch (const FileError&) {
+        // Left for the next writer of the target, which removes leftovers.
+    }
     TempFileRegistry::remove(temp);
 }
 

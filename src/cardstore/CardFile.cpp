@@ -27,9 +27,9 @@ std::uint64_t lengthOf(const struct stat& st, const fs::path& file) {
 }
 
 std::uint64_t fileLength(const fs::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) throwFileError("Cannot open", file, errno);
-    return lengthOf(st, file);
+    auto st = fileStatus(file);
+    if (!st) throwFileError("Cannot open", file, ENOENT);
+    return lengthOf(*st, file);
 }
 
 int countFromLength(std::uint64_t length, const fs::path& file) {
@@ -71,11 +71,11 @@ void writeInPlace(File& file, std::uint64_t offset, std::string_view bytes) {
         file.writeAt(bytes.data(), bytes.size(), offset);
         file.syncData();
     } catch (...) {
-        // Undo: the original length and the original bytes past offset.
-        [[maybe_unused]] int r = ::ftruncate(file.fd(), static_cast<off_t>(length));
-        if (!overwritten.empty()) {
-            [[maybe_unused]] ssize_t w =
-                ::pwrite(file.fd(), overwritten.data(), overwritten.size(), static_cast<off_t>(offset));
+        // Undo, as far as the disk lets us: the original length and the original bytes.
+        try {
+            file.truncate(length);
+            file.writeAt(overwritten.data(), overwritten.size(), offset);
+        } catch (const FileError&) {
         }
         throw;
     }

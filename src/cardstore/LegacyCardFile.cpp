@@ -19,10 +19,6 @@ namespace {
 // stays flat whatever the file's size.
 constexpr std::size_t kBlockRecords = 512;
 
-[[noreturn]] void fail(const std::string& what, const fs::path& file, int error) {
-    throw CardFileError(what + " " + file.string() + ": " + std::strerror(error));
-}
-
 [[noreturn]] void notACardFile(const fs::path& file) {
     throw CardFileError(file.string() + ": not a card file");
 }
@@ -35,38 +31,19 @@ constexpr std::size_t kBlockRecords = 512;
 // A file opened for reading only; the reads here never need more.
 class ReadOnlyFd {
 public:
-    explicit ReadOnlyFd(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) fail("Cannot open", file, errno);
-    }
-    ~ReadOnlyFd() { ::close(fd_); }
-    ReadOnlyFd(const ReadOnlyFd&) = delete;
-    ReadOnlyFd& operator=(const ReadOnlyFd&) = delete;
+    explicit ReadOnlyFd(const fs::path& file) : file_(File::open(file, O_RDONLY)) {}
 
-    std::uint64_t length(const fs::path& file) const {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) fail("Cannot open", file, errno);
-        return static_cast<std::uint64_t>(st.st_size);
-    }
+    std::uint64_t length(const fs::path&) const { return static_cast<std::uint64_t>(file_.status().st_size); }
 
     // Reads size bytes at offset; whatever the file does not hold reads as blanks, the way a
     // partial last record always has.
-    void readPadded(void* data, std::size_t size, std::uint64_t offset, const fs::path& file) const {
-        char* p = static_cast<char*>(data);
-        std::size_t got = 0;
-        while (got < size) {
-            ssize_t n = ::pread(fd_, p + got, size - got, static_cast<off_t>(offset + got));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fail("Cannot read", file, errno);
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        std::memset(p + got, ' ', size - got);
+    void readPadded(void* data, std::size_t size, std::uint64_t offset, const fs::path&) const {
+        std::size_t got = file_.readAt(data, size, offset);
+        std::memset(static_cast<char*>(data) + got, ' ', size - got);
     }
 
 private:
-    int fd_;
+    File file_;
 };
 
 // The raw 332-byte records of a file, a block at a time.

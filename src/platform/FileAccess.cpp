@@ -140,6 +140,10 @@ void File::truncate(std::uint64_t length) {
         throwFileError("Cannot write", path_, errno);
 }
 
+void File::setMode(mode_t mode) {
+    if (::fchmod(fd_, mode) != 0) throwFileError("Cannot set the permissions of", path_, errno);
+}
+
 struct stat File::status() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throwFileError("Cannot open", path_, errno);

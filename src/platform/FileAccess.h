@@ -77,6 +77,7 @@ public:
     void sync();      // fsync
     void syncData();  // fdatasync
     void truncate(std::uint64_t length);
+    void setMode(mode_t mode);
     struct stat status() const;
     // An exclusive advisory lock (flock), released when the file is closed. tryLock returns
     // false when another open file holds it; lock waits for it.

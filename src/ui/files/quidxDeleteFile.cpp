@@ -1,6 +1,7 @@
 #include "ui/files/quidxDeleteFile.h"
 
 #include "app/App.h"
+#include "platform/FileAccess.h"
 #include "platform/FileIdentity.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/common/Prompter.h"
@@ -17,7 +18,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace quiddex {
 namespace {
@@ -29,9 +29,13 @@ bool namesSameFile(const QString& a, const QString& b) {
 }
 
 // Removes a file (never a folder); the reason in words when it cannot.
-QString removeFile(const QString& path) {
-    if (::unlink(QFile::encodeName(path).constData()) == 0) return {};
-    return QString::fromLocal8Bit(std::strerror(errno));
+QString removeFileGivingReason(const QString& path) {
+    try {
+        quiddex::removeFile(toPath(path));
+        return {};
+    } catch (const FileError& e) {
+        return QString::fromLocal8Bit(std::strerror(e.error()));
+    }
 }
 
 }  // namespace
@@ -101,7 +105,7 @@ void quidxDeleteFile::cmdDelete_Click() {
     }
     if (!ask.askYesNo(kProgramTitle, QStringLiteral("Are you sure you want to delete\r") + target)) return;
 
-    const QString failure = removeFile(target);
+    const QString failure = removeFileGivingReason(target);
     if (!failure.isEmpty()) {
         ask.inform(kProgramTitle, QStringLiteral("Cannot delete ") + target + QLatin1Char('\r') + failure,
                    PromptIcon::Exclamation);
