@@ -79,6 +79,7 @@ struct CursorCase {
     QString title;
     QString contents;
     bool available;
+    bool adding = false;  // a new card is being typed
 };
 
 class CursorTest : public ToolbarTest, public ::testing::WithParamInterface<CursorCase> {};
@@ -86,6 +87,7 @@ class CursorTest : public ToolbarTest, public ::testing::WithParamInterface<Curs
 TEST_P(CursorTest, CursorTellsWhetherTheCommandCanRun) {
     const CursorCase& c = GetParam();
     if (!c.fileOpen) state().CurrentFile.clear();
+    if (c.adding) main().AddCard();
     main().txtName->setText(c.title);
     main().txtComments->setPlainText(c.contents);
     moveOver(button(c.button));
@@ -99,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"SaveWithTitle", "picSave", true, "Ann", "", true},
                       CursorCase{"SaveNoTitle", "picSave", true, "", "x", false},
                       CursorCase{"EditTitle", "picEditTitle", true, "Ann", "", true},
+                      CursorCase{"EditTitleWhileAdding", "picEditTitle", true, "Ann", "", false, true},
+                      CursorCase{"DeleteWhileAdding", "picDeleteCard", true, "Ann", "", false, true},
+                      CursorCase{"SaveWhileAdding", "picSave", true, "Ann", "", true, true},
                       CursorCase{"CancelBrowsing", "picCancel", true, "Ann", "", false},
                       CursorCase{"PrintNeedsContents", "picPrint", true, "Ann", "", false},
                       CursorCase{"Print", "picPrint", true, "Ann", "x", true},

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "cardstore/CardFile.h"
 #include "ui/files/FileCommands.h"
+#include "ui/main/ContentsLengthLimit.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
 #include "ui/common/Prompter.h"
@@ -140,6 +141,8 @@ void quidxmain::buildControls() {
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setGeometry(twipsRect(300, 600, 4695, 315));
     txtName->setFont(designFont(QStringLiteral("System"), 9.75));
+    // The box takes no more than the title field holds, so nothing typed is cut off on storing.
+    txtName->setMaxLength(static_cast<int>(kTitleWidth));
     txtName->setMouseTracking(true);
     txtName->installEventFilter(this);
 
@@ -152,6 +155,7 @@ void quidxmain::buildControls() {
     txtComments->installEventFilter(this);
     txtComments->viewport()->setMouseTracking(true);
     txtComments->viewport()->installEventFilter(this);
+    new ContentsLengthLimit(txtComments, kContentsWidth);
 
     titles_ = new TitleListModel(this);
     List1 = new TitleListView(client_);
@@ -371,8 +375,7 @@ void quidxmain::connectCommands() {
     // File commands leave the shown card: one being retitled goes back into the file first.
     auto leavingCard = [this](std::function<void()> command) {
         return [this, command] {
-            putBackRetitledCard();
-            command();
+            if (putBackRetitledCard()) command();
         };
     };
     on("mnuNewFile", leavingCard([this] { files_->mnuNewFile_Click(); }));
@@ -488,7 +491,11 @@ void quidxmain::storePosition() {
 void quidxmain::leaveProgram() {
     leaving_ = true;
     storePosition();
-    putBackRetitledCard();
+    if (!putBackRetitledCard()) {
+        // The retitled card could not go back into the file: the window stays open with it.
+        leaving_ = false;
+        return;
+    }
     if (!txtName->text().isEmpty()) UpdateCurrentRecord();
     closeTipsWindow();
     app_.endProgram();
@@ -500,7 +507,10 @@ void quidxmain::Exit() {
 
 void quidxmain::closeEvent(QCloseEvent* event) {
     if (!leaving_) leaveProgram();
-    event->accept();
+    if (leaving_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool quidxmain::eventFilter(QObject* watched, QEvent* event) {
