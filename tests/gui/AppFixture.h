@@ -12,12 +12,18 @@
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <ostream>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace quiddex::testing {
 
@@ -71,6 +77,12 @@ protected:
 
     quidxmain& main() { return app->mainWindow(); }
     SharedState& state() { return app->state(); }
+
+    // The focus leaves the contents box, which writes the shown card back.
+    void leaveContentsBox() {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(main().txtComments, &out);
+    }
 
     QStringList listedTitles() {
         QStringList t;

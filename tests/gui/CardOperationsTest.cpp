@@ -1,13 +1,11 @@
 #include "AppFixture.h"
 
 #include "cardstore/CardFile.h"
-#include "ui/common/TextBridge.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 namespace quiddex::testing {
 namespace {
@@ -24,10 +22,6 @@ protected:
         main().txtComments->setPlainText(contents);
     }
     int selectedRow() { return main().List1->currentIndex().row(); }
-    void leaveContentsBox() {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(main().txtComments, &out);
-    }
 };
 
 TEST_F(CardOperationsTest, SavingIntoAnEmptyFileWritesAndShowsRecordOne) {
@@ -37,8 +31,8 @@ TEST_F(CardOperationsTest, SavingIntoAnEmptyFileWritesAndShowsRecordOne) {
     EXPECT_EQ(titlesOf(file), std::vector<std::string>{"Zed"});
     EXPECT_EQ(state().CurrentCard, 1);
     EXPECT_EQ(selectedRow(), 0);
-    EXPECT_EQ(main().txtName->text(), padded("Zed"));
-    EXPECT_EQ(main().txtComments->toPlainText(), QString("hello").leftJustified(600));
+    EXPECT_EQ(main().txtName->text(), "Zed");
+    EXPECT_EQ(main().txtComments->toPlainText(), "hello");
     EXPECT_EQ(main().lblViewing->text(), "Viewing  1 of  1");
 }
 
@@ -82,7 +76,7 @@ TEST_F(CardOperationsTest, ContentsComeBackAsTyped) {
     main().SaveTheRecord();
     main().txtComments->clear();
     main().selectListRow(0);
-    EXPECT_EQ(trimTrailingBlanks(main().txtComments->toPlainText()), typed);
+    EXPECT_EQ(main().txtComments->toPlainText(), typed);
     // Line breaks are stored as CR LF and count toward the field.
     std::string stored = readBytes(file).substr(kTitleWidth, kContentsWidth);
     EXPECT_NE(DecodeText(stored).find("Bob\r\n~"), std::string::npos);
@@ -143,8 +137,8 @@ TEST_F(CardOperationsTest, ClickingAListItemShowsThatCard) {
     QRect second = list->visualRect(main().titleList().index(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(state().CurrentCard, 2);
-    EXPECT_EQ(main().txtName->text(), padded("Banana"));
-    EXPECT_EQ(trimTrailingBlanks(main().txtComments->toPlainText()), "yellow");
+    EXPECT_EQ(main().txtName->text(), "Banana");
+    EXPECT_EQ(main().txtComments->toPlainText(), "yellow");
     EXPECT_EQ(main().lblViewing->text(), "Viewing  2 of  2");
     EXPECT_FALSE(main().txtName->isEnabled());
 }
@@ -244,7 +238,7 @@ TEST_F(CardOperationsTest, ALetterInTheListShowsTheFirstTitleWithIt) {
     main().List1->setFocus();
     QTest::keyClick(main().List1, Qt::Key_B);
     EXPECT_EQ(state().CurrentCard, 2);
-    EXPECT_EQ(main().txtName->text(), padded("Banana"));
+    EXPECT_EQ(main().txtName->text(), "Banana");
 }
 
 TEST_F(CardOperationsTest, AnEmptiedStatusShowsTheCardCountAgain) {
@@ -256,6 +250,120 @@ TEST_F(CardOperationsTest, AnEmptiedStatusShowsTheCardCountAgain) {
     main().lblViewing->setText("Adding Card");  // a status that is not empty stays
     main().Displayer_Timer();
     EXPECT_EQ(main().lblViewing->text(), "Adding Card");
+}
+
+enum class SaveFailure { FullFile, WriteFails };
+
+class RefusedNewCardTest : public CardOperationsTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(RefusedNewCardTest, NoCardReceivesItsTextUntilACardIsShownAgain) {
+    fs::path file = dir / "cards.quidx";
+    if (GetParam() == SaveFailure::FullFile) {
+        std::string record = recordBytes({"Card", "kept"});
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < kMaxCards; ++i) out << record;
+    } else {
+        writeCardFile(file, {{"Card", "kept"}, {"Card", "kept"}});
+    }
+    setSetting("DefaultFile", file.string());
+    ASSERT_TRUE(start());
+    main().selectListRow(0);
+    const std::string original = readBytes(file);
+
+    main().AddCard();
+    type("Aaa", "the new card");  // sorts first: storing it rewrites the whole file
+    {
+        std::optional<FileSizeLimit> limit;
+        if (GetParam() == SaveFailure::WriteFails) limit.emplace(original.size());
+        main().SaveCard(quidxmain::SaveForm::Toolbar);
+    }
+    EXPECT_EQ(prompter.take().size(), 1u);
+    EXPECT_FALSE(state().AddingCard);
+    EXPECT_EQ(main().txtName->text(), "Aaa");  // nothing typed is lost from view
+    EXPECT_NE(main().lblViewing->text(), "Adding Card");
+    EXPECT_EQ(selectedRow(), -1);
+    leaveContentsBox();
+    main().Exit();
+    EXPECT_EQ(readBytes(file), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RefusedNewCardTest,
+                         ::testing::Values(SaveFailure::FullFile, SaveFailure::WriteFails));
+
+TEST_F(CardOperationsTest, ShowingACardAgainMakesItTheOneWrittenBack) {
+    fs::path file = open({{"A", "one"}, {"C", "three"}});
+    main().selectListRow(0);
+    main().AddCard();
+    type("B", "new");
+    {
+        FileSizeLimit limit(fs::file_size(file));
+        main().SaveCard(quidxmain::SaveForm::Menu);
+    }
+    prompter.take();
+    main().selectListRow(1);
+    main().txtComments->setPlainText("edited");
+    leaveContentsBox();
+    EXPECT_EQ(DecodeText(readRecord(file, 2).contents()), fitField("edited", kContentsWidth));
+}
+
+TEST_F(CardOperationsTest, ACardFileDeletedWhileOpen) {
+    fs::path file = open({{"A", "one"}, {"B", "two"}});
+    main().selectListRow(0);
+
+    // A card that can no longer be read: no card is shown, and the list shows the file as it is.
+    fs::remove(file);
+    QRect second = main().List1->visualRect(main().titleList().index(1));
+    QTest::mouseClick(main().List1->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(main().txtName->text().isEmpty());
+    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+    EXPECT_EQ(state().CurrentCard, 0);
+    EXPECT_EQ(main().titleList().count(), 0);
+    EXPECT_EQ(main().lblViewing->text(), " 0 Cards");
+
+    // Saving into a card file that is gone makes it again, with the card.
+    fs::remove(file);
+    main().AddCard();
+    type("New", "card");
+    main().SaveCard(quidxmain::SaveForm::Toolbar);
+    EXPECT_EQ(titlesOf(file), std::vector<std::string>{"New"});
+    EXPECT_EQ(main().lblViewing->text(), "Viewing  1 of  1");
+    EXPECT_EQ(listedTitles(), QStringList{padded("New")});
+}
+
+enum class WriteBackBreak { FileDeleted, WriteRefused };
+
+class WriteBackFailureTest : public CardOperationsTest, public ::testing::WithParamInterface<WriteBackBreak> {};
+
+TEST_P(WriteBackFailureTest, IsReported) {
+    fs::path file = open({{"A", "one"}, {"B", "two"}});
+    main().selectListRow(1);
+    main().txtComments->setPlainText("changed");
+    if (GetParam() == WriteBackBreak::FileDeleted) {
+        fs::remove(file);
+        leaveContentsBox();
+    } else {
+        FileSizeLimit limit(kRecordSize);  // card 2 lies beyond it
+        leaveContentsBox();
+    }
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, "No File Specified");
+    EXPECT_EQ(p.title, "Quiddex");
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, WriteBackFailureTest,
+                         ::testing::Values(WriteBackBreak::FileDeleted, WriteBackBreak::WriteRefused));
+
+TEST_F(CardOperationsTest, AClickBelowTheLastTitleKeepsTheShownCardMarked) {
+    open({{"A", "one"}, {"B", "two"}});
+    main().show();
+    main().selectListRow(0);
+    QWidget* area = main().List1->viewport();
+    ASSERT_GT(area->height() - 3, main().List1->visualRect(main().titleList().index(1)).bottom());
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(10, area->height() - 3));
+    EXPECT_TRUE(main().List1->selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(selectedRow(), 0);
+    EXPECT_EQ(state().CurrentCard, 1);
+    EXPECT_EQ(main().txtName->text(), "A");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "AppFixture.h"
 
-#include "ui/common/TextBridge.h"
+#include "cardstore/CardFile.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace quiddex::testing {
 namespace {
@@ -52,6 +54,15 @@ protected:
     }
 
     QString warning() { return main().txtWarning->isVisible() ? main().txtWarning->text() : QString(); }
+    void clickRow(int row) {
+        QRect rect = main().List1->visualRect(main().titleList().index(row));
+        QTest::mouseClick(main().List1->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // A card's contents as the file holds them, without their padding, line breaks as LF.
+    QString storedContents(int card) {
+        std::string text = DecodeText(readRecord(file, card).contents());
+        return QString::fromLatin1(trimTrailingBlanks(text)).replace("\r\n", "\n");
+    }
 };
 
 struct Transition {
@@ -125,7 +136,7 @@ TEST_F(EditingTest, RetitledCardMovesToItsNewPlace) {
     EXPECT_EQ(titlesOf(file), (Titles{"B", "C", "D"}));
     EXPECT_EQ(AppFixture::state().CurrentCard, 3);
     EXPECT_EQ(main().List1->currentIndex().row(), 2);
-    EXPECT_EQ(trimTrailingBlanks(main().txtComments->toPlainText()), "a");
+    EXPECT_EQ(main().txtComments->toPlainText(), "a");
 }
 
 TEST_F(EditingTest, RetitlingTheLastCardThenCancelLeavesTheFileAsItWas) {
@@ -136,7 +147,7 @@ TEST_F(EditingTest, RetitlingTheLastCardThenCancelLeavesTheFileAsItWas) {
     main().txtName->setText("Other");
     main().CancelEdit(quidxmain::CancelForm::Toolbar);
     EXPECT_EQ(readBytes(file), original);
-    EXPECT_EQ(main().txtName->text(), padded("C"));
+    EXPECT_EQ(main().txtName->text(), "C");
     EXPECT_EQ(AppFixture::state().CurrentCard, 3);
 }
 
@@ -165,7 +176,7 @@ TEST_F(EditingTest, DeleteQuestionsNameTheCard) {
     EXPECT_EQ(p.text, "Are you sure you want to delete\r\n" + padded("B"));
     EXPECT_EQ(p.title, "Quiddex");
     EXPECT_EQ(titlesOf(file), (Titles{"A", "C"}));
-    EXPECT_EQ(main().txtName->text(), padded("C"));
+    EXPECT_EQ(main().txtName->text(), "C");
 }
 
 TEST_F(EditingTest, DeletingTheLastCardShowsTheNewLastCard) {
@@ -174,7 +185,7 @@ TEST_F(EditingTest, DeletingTheLastCardShowsTheNewLastCard) {
     main().DeleteCard();
     prompter.take();
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B"}));
-    EXPECT_EQ(main().txtName->text(), padded("B"));
+    EXPECT_EQ(main().txtName->text(), "B");
     EXPECT_EQ(main().lblViewing->text(), "Viewing  2 of  2");
 }
 
@@ -218,8 +229,181 @@ TEST_F(EditingTest, ChoosingAnotherCardWhileRetitlingPutsTheCardBackFirst) {
     QTest::mouseClick(main().List1->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C"}));
     EXPECT_EQ(state(), Start::Browsing);
-    EXPECT_EQ(main().txtName->text(), padded("C"));
+    EXPECT_EQ(main().txtName->text(), "C");
 }
+
+TEST_F(EditingTest, TextTypedAfterTheLastCharacterIsKept) {
+    // The caret goes where a click right of the text, End or Ctrl+End puts it.
+    QTest::keyClick(main().txtComments, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(main().txtComments, " more");
+    main().EditTitle();
+    QTest::keyClick(main().txtName, Qt::Key_End);
+    QTest::keyClicks(main().txtName, "x");
+    main().SaveCard(quidxmain::SaveForm::Menu);
+    EXPECT_EQ(titlesOf(file), (Titles{"A", "Bx", "C"}));
+    EXPECT_EQ(storedContents(2), "b more");
+
+    // The title box takes no more than the title field holds.
+    main().AddCard();
+    QTest::keyClicks(main().txtName, QString(70, 'T'));
+    EXPECT_EQ(main().txtName->text(), QString(64, 'T'));
+}
+
+struct ContentsLimitCase {
+    const char* name;
+    QString before;
+    QString typed;  // "\n" is the Enter key
+    QString after;
+};
+
+class ContentsLimitTest : public EditingTest, public ::testing::WithParamInterface<ContentsLimitCase> {};
+
+TEST_P(ContentsLimitTest, TheContentsBoxRefusesWhatTheFieldCannotHold) {
+    const ContentsLimitCase& c = GetParam();
+    QPlainTextEdit* box = main().txtComments;
+    box->setPlainText(c.before);
+    box->moveCursor(QTextCursor::End);
+    for (QChar ch : c.typed) {
+        if (ch == QLatin1Char('\n'))
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            QTest::keyClicks(box, QString(ch));
+    }
+    EXPECT_EQ(box->toPlainText(), c.after);
+    leaveContentsBox();
+    EXPECT_EQ(storedContents(2), c.after);
+}
+
+const QString k599 = QString(599, 'a');
+const QString k200Lines = QString("x\n").repeated(200);  // 600 characters stored
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ContentsLimitTest,
+    ::testing::Values(ContentsLimitCase{"The600thIsTaken", k599, "bc", k599 + "b"},
+                      ContentsLimitCase{"ALineBreakCountsTwo", k599, "\n", k599},
+                      ContentsLimitCase{"ALineBreakFitsIntoTwo", k599.left(598), "\nb", k599.left(598) + "\n"},
+                      ContentsLimitCase{"BreaksAlreadyThere", k200Lines, "y\n", k200Lines}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditingTest, APasteTakesWhatFitsAndUndoTakesItBack) {
+    QPlainTextEdit* box = main().txtComments;
+    const QString before = QString(590, 'a') + "\nend";  // 595 characters stored
+    box->setPlainText(before);
+    QTextCursor at = box->textCursor();
+    at.setPosition(590);
+    box->setTextCursor(at);
+    box->insertPlainText("12\n345678");
+    EXPECT_EQ(box->toPlainText(), QString(590, 'a') + "12\n3" + "\nend");
+    box->undo();
+    EXPECT_EQ(box->toPlainText(), before);
+}
+
+TEST_F(EditingTest, ARetitleThatCannotBeStoredPutsTheCardBackAsItWas) {
+    const std::string original = readBytes(file);
+    main().show();
+    main().EditTitle();
+    main().txtName->setText("Zz");
+    main().txtComments->setPlainText("typed while retitling");
+    {
+        // Storing under the new title fails; by the time the failure is read the disk is fine.
+        std::optional<FileSizeLimit> limit(std::in_place, fs::file_size(file));
+        prompter.onMessage = [&](const Prompt&) { limit.reset(); };
+        main().SaveCard(quidxmain::SaveForm::Menu);
+    }
+    EXPECT_EQ(onlyPrompt().text, "No File Specified");
+    EXPECT_EQ(readBytes(file), original);
+    EXPECT_EQ(state(), Start::Browsing);
+    EXPECT_EQ(main().txtName->text(), "B");
+    EXPECT_EQ(main().txtComments->toPlainText(), "b");
+    EXPECT_EQ(main().lblViewing->text(), "Viewing  2 of  3");
+    EXPECT_EQ(warning(), "");
+}
+
+TEST_F(EditingTest, ARetitledCardThatCannotGoBackStaysInTheBoxes) {
+    main().show();
+    main().EditTitle();
+    main().txtName->setText("Zz");
+    {
+        FileSizeLimit limit(fs::file_size(file));  // the file without the card: nothing can grow it
+        main().SaveCard(quidxmain::SaveForm::Menu);
+        // Choosing another card or leaving the program tries to put it back, and fails again.
+        clickRow(2);
+        main().Exit();
+    }
+    EXPECT_EQ(prompter.texts(), QStringList({"No File Specified", "No File Specified", "No File Specified"}));
+    EXPECT_FALSE(programEnded);
+    prompter.take();
+    EXPECT_EQ(titlesOf(file), (Titles{"A", "C"}));
+    EXPECT_EQ(state(), Start::Retitling);
+    EXPECT_EQ(main().txtName->text(), "B");
+    EXPECT_EQ(main().txtComments->toPlainText(), "b");
+    EXPECT_EQ(main().lblViewing->text(), "Editing Title");
+    EXPECT_EQ(warning(), " Title Edit Not Saved");
+
+    main().CancelEdit(quidxmain::CancelForm::Toolbar);
+    EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C"}));
+    EXPECT_EQ(state(), Start::Browsing);
+}
+
+TEST_F(EditingTest, SaveWithAnEmptyTitleKeepsTheEditAndItsWarning) {
+    main().show();
+    for (Start edit : {Start::Adding, Start::Retitling}) {
+        enter(edit);
+        const QString shownWarning = warning();
+        main().txtName->clear();
+        main().SaveCard(quidxmain::SaveForm::Toolbar);
+        EXPECT_EQ(state(), edit);
+        EXPECT_EQ(warning(), shownWarning);
+        EXPECT_FALSE(shownWarning.isEmpty());
+        main().CancelEdit(quidxmain::CancelForm::Toolbar);
+    }
+    EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C"}));
+}
+
+TEST_F(EditingTest, ChoosingACardWhileAddingEndsTheAddingFirst) {
+    main().show();
+    enter(Start::Adding);
+    clickRow(2);
+    EXPECT_EQ(state(), Start::Browsing);
+    EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C"}));
+    EXPECT_EQ(main().txtName->text(), "C");
+    EXPECT_EQ(main().lblViewing->text(), "Viewing  3 of  3");
+    EXPECT_EQ(warning(), "");
+
+    // The card shown is the current card: its edits are written back, and Delete deletes it.
+    main().txtComments->setPlainText("edited");
+    leaveContentsBox();
+    EXPECT_EQ(storedContents(3), "edited");
+    prompter.answer(PromptAnswer::Yes);
+    QTest::keyClick(main().List1, Qt::Key_Delete);
+    prompter.take();
+    EXPECT_EQ(titlesOf(file), (Titles{"A", "B"}));
+}
+
+class CancelWithNoCardShownTest : public AppFixture, public ::testing::WithParamInterface<quidxmain::CancelForm> {};
+
+TEST_P(CancelWithNoCardShownTest, TheBoxesStayEmptyAndNoTitleIsChosen) {
+    defaultFile({{"A", "a"}, {"B", "b"}});
+    ASSERT_TRUE(start());
+    main().show();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    main().AddCard();
+    QTest::keyClicks(main().txtName, "New");
+    if (GetParam() == quidxmain::CancelForm::Escape)
+        QTest::keyClick(main().txtName, Qt::Key_Escape);
+    else
+        main().CancelEdit(quidxmain::CancelForm::Toolbar);
+
+    EXPECT_TRUE(main().List1->hasFocus());
+    EXPECT_TRUE(main().txtName->text().isEmpty());
+    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+    EXPECT_EQ(state().CurrentCard, 0);
+    EXPECT_FALSE(main().List1->currentIndex().isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CancelWithNoCardShownTest,
+                         ::testing::Values(quidxmain::CancelForm::Toolbar, quidxmain::CancelForm::Escape));
 
 }  // namespace
 }  // namespace quiddex::testing

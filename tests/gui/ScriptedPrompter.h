@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ public:
     PromptAnswer message(const QString& title, const QString& text, PromptIcon icon,
                          PromptButtons buttons) override {
         prompts.push_back({title, text, icon, buttons, false});
+        if (onMessage) onMessage(prompts.back());
         if (answers_.empty()) {
             // A plain notice needs no script: it has only one button.
             if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
@@ -70,6 +72,8 @@ public:
 
     std::vector<Prompt> prompts;
     QString lastPreset;
+    // Runs while a message is up, as whatever the user might do meanwhile.
+    std::function<void(const Prompt&)> onMessage;
 
 private:
     std::deque<PromptAnswer> answers_;

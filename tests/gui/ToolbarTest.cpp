@@ -94,6 +94,7 @@ struct CursorCase {
     QString title;
     QString contents;
     bool available;
+    bool adding = false;  // a new card is being typed
 };
 
 class CursorTest : public ToolbarTest, public ::testing::WithParamInterface<CursorCase> {};
@@ -101,6 +102,7 @@ class CursorTest : public ToolbarTest, public ::testing::WithParamInterface<Curs
 TEST_P(CursorTest, CursorTellsWhetherTheCommandCanRun) {
     const CursorCase& c = GetParam();
     if (!c.fileOpen) state().CurrentFile.clear();
+    if (c.adding) main().AddCard();
     main().txtName->setText(c.title);
     main().txtComments->setPlainText(c.contents);
     moveOver(button(c.button));
@@ -114,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"SaveWithTitle", "picSave", true, "Ann", "", true},
                       CursorCase{"SaveNoTitle", "picSave", true, "", "x", false},
                       CursorCase{"EditTitle", "picEditTitle", true, "Ann", "", true},
+                      CursorCase{"EditTitleWhileAdding", "picEditTitle", true, "Ann", "", false, true},
+                      CursorCase{"DeleteWhileAdding", "picDeleteCard", true, "Ann", "", false, true},
+                      CursorCase{"SaveWhileAdding", "picSave", true, "Ann", "", true, true},
                       CursorCase{"CancelBrowsing", "picCancel", true, "Ann", "", false},
                       CursorCase{"PrintNeedsContents", "picPrint", true, "Ann", "", false},
                       CursorCase{"Print", "picPrint", true, "Ann", "x", true},
@@ -314,7 +319,7 @@ TEST_F(TextFitTest, TextsNobodyMayChangeAreEasyToRead) {
     main().selectListRow(0);
     QLineEdit* title = main().txtName;
     QTest::keyClicks(title, "x");
-    EXPECT_EQ(title->text(), padded("Ann"));  // nothing can be typed into the shown title
+    EXPECT_EQ(title->text(), "Ann");  // nothing can be typed into the shown title
     EXPECT_FALSE(title->isEnabled());
     EXPECT_GE(textContrast(title), 4.5);
 

@@ -29,6 +29,44 @@ std::string contentsForFile(const QString& text) {
     return EncodeText(toFileBytes(stored));
 }
 
+namespace {
+
+// The length of the character that starts at i, in the text and in the contents field.
+struct CharacterSpan {
+    qsizetype units;
+    qsizetype stored;
+};
+
+CharacterSpan characterAt(QStringView text, qsizetype i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\n')) return {1, 2};
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) return {2, 1};
+    return {1, 1};
+}
+
+}  // namespace
+
+qsizetype contentsFieldLength(QStringView text) {
+    qsizetype stored = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        CharacterSpan c = characterAt(text, i);
+        stored += c.stored;
+        i += c.units;
+    }
+    return stored;
+}
+
+qsizetype contentsFittingPrefix(QStringView text, qsizetype room) {
+    qsizetype i = 0;
+    while (i < text.size()) {
+        CharacterSpan c = characterAt(text, i);
+        if (c.stored > room) break;
+        room -= c.stored;
+        i += c.units;
+    }
+    return i;
+}
+
 std::filesystem::path toPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }

@@ -18,6 +18,12 @@ std::string toFileBytes(const QString& text);
 QString contentsForDisplay(std::string_view encodedField);
 // The contents box's text as the encoded bytes stored in the file (not yet cut to the field).
 std::string contentsForFile(const QString& text);
+// How much of the contents field a text of the contents box takes: a line break is stored as
+// two characters, a character beyond the code page as one.
+qsizetype contentsFieldLength(QStringView text);
+// How many leading characters of text fit into room characters of the contents field (a
+// surrogate pair is never split).
+qsizetype contentsFittingPrefix(QStringView text, qsizetype room);
 
 std::filesystem::path toPath(const QString& path);
 

@@ -1,6 +1,9 @@
 #include "ui/main/TitleListView.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -35,6 +38,28 @@ void TitleListView::fitColumn() { setColumnWidth(0, std::max(extent_, viewport()
 void TitleListView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     fitColumn();
+}
+
+void TitleListView::focusInEvent(QFocusEvent* event) {
+    if (currentIndex().isValid() || !selectionModel()) {
+        QTableView::focusInEvent(event);
+        return;
+    }
+    // Taking the focus chooses no title: the item view would make the first row current, and
+    // a current row is a card shown.
+    const QSignalBlocker quiet(selectionModel());
+    QTableView::focusInEvent(event);
+    selectionModel()->clearCurrentIndex();
+}
+
+void TitleListView::mousePressEvent(QMouseEvent* event) {
+    // Below the last title there is no card to choose; the item view would unmark the card
+    // that is still shown.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void TitleListView::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "cardstore/CardFile.h"
 #include "ui/files/FileCommands.h"
+#include "ui/main/ContentsLengthLimit.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
 #include "ui/common/Prompter.h"
@@ -161,6 +162,8 @@ void quidxmain::buildControls() {
     txtName->setFont(designFont(QStringLiteral("System"), 9.75));
     // Disabled while a card is only being read, and readable all the same.
     keepColoursWhenDisabled(txtName);
+    // The box takes no more than the title field holds, so nothing typed is cut off on storing.
+    txtName->setMaxLength(static_cast<int>(kTitleWidth));
     txtName->setMouseTracking(true);
     txtName->installEventFilter(this);
 
@@ -173,6 +176,7 @@ void quidxmain::buildControls() {
     txtComments->installEventFilter(this);
     txtComments->viewport()->setMouseTracking(true);
     txtComments->viewport()->installEventFilter(this);
+    new ContentsLengthLimit(txtComments, kContentsWidth);
 
     titles_ = new TitleListModel(this);
     List1 = new TitleListView(client_);
@@ -400,8 +404,7 @@ void quidxmain::connectCommands() {
     // File commands leave the shown card: one being retitled goes back into the file first.
     auto leavingCard = [this](std::function<void()> command) {
         return [this, command] {
-            putBackRetitledCard();
-            command();
+            if (putBackRetitledCard()) command();
         };
     };
     on("mnuNewFile", leavingCard([this] { files_->mnuNewFile_Click(); }));
@@ -541,7 +544,11 @@ void quidxmain::storePosition() {
 void quidxmain::leaveProgram() {
     leaving_ = true;
     storePosition();
-    putBackRetitledCard();
+    if (!putBackRetitledCard()) {
+        // The retitled card could not go back into the file: the window stays open with it.
+        leaving_ = false;
+        return;
+    }
     if (!txtName->text().isEmpty()) UpdateCurrentRecord();
     closeTipsWindow();
     app_.endProgram();
@@ -553,7 +560,10 @@ void quidxmain::Exit() {
 
 void quidxmain::closeEvent(QCloseEvent* event) {
     if (!leaving_) leaveProgram();
-    event->accept();
+    if (leaving_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool quidxmain::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,11 @@
 // The main window: the title list of the open card file beside the shown card, a status line,
 // and the operations that read and rewrite the card file for it.
 
+#include "cardstore/CardRecord.h"
+
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <QCursor>
 #include <QHash>
@@ -14,7 +17,6 @@ namespace quiddex {
 
 class App;
 struct SharedState;
-struct CardRecord;
 class TitleList;
 class TitleListModel;
 class TitleListView;
@@ -58,7 +60,8 @@ public:
     void OpenCurrentRecord();
     void OpenEntryJustSaved();
     void UpdateCurrentRecord();
-    void SaveTheRecord();
+    // True when the card is in the file; a failure has been reported.
+    bool SaveTheRecord();
     void RemoveCurrentCard();
     void ErrorMessage(qint16 MsgNumber);
 
@@ -83,7 +86,8 @@ public:
     // The Delete key in the title list: its own question, naming the listed title.
     void DeleteListedCard();
     // While a title is being edited the card is outside the file: commands that would leave
-    // it put it back under its old title first. True when the window was Retitling.
+    // it put it back under its old title first. False when it could not go back: it is still
+    // in the boxes, the window still Retitling, and the command must not go on.
     bool putBackRetitledCard();
     bool isAdding() const;
     // What Add Card offers when no file is open: the New File window.
@@ -164,6 +168,12 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
     void showRecordInBoxes(const CardRecord& card);
+    void insertAndShow(const CardRecord& card);
+    bool storeRetitledCard();
+    void stayRetitling();
+    void discardNewCard();
+    void forgetShownCard();
+    void showStateWarning();
     QString viewingText(int count) const;
     void setProgress(int done, int total);
     // How far the title list must scroll sideways to show its longest title, in pixels.
@@ -180,7 +190,7 @@ private:
     void onMouseMoveOver(QObject* watched);
     void closeTipsWindow();
     void showTipsWindow(const QString& text);
-    void leaveRetitlingThenSelect(int row);
+    void leaveEditingThenSelect(int row);
 
     App& app_;
     SharedState& s_;
@@ -196,6 +206,8 @@ private:
     QList<PictureButton*> buttons_;
     Tips* tips_ = nullptr;
     FileCommands* files_ = nullptr;
+    // The card a title edit took out of the file, as it was there.
+    std::optional<CardRecord> cardOutOfFile_;
     QCursor fingerCursor_;
     QCursor noHandCursor_;
 };

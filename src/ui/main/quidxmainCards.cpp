@@ -108,9 +108,10 @@ QString quidxmain::viewingText(int count) const {
 }
 
 void quidxmain::showRecordInBoxes(const CardRecord& card) {
-    txtName->setText(fromFileBytes(card.title()));
-    txtName->setCursorPosition(0);  // the title, not the blanks that pad it
-    txtComments->setPlainText(contentsForDisplay(card.contents()));
+    // Without the blanks that pad the fields, so that whatever is typed after the text lands
+    // right after it and is stored with it.
+    txtName->setText(fromFileBytes(trimTrailingBlanks(card.title())));
+    txtComments->setPlainText(trimTrailingBlanks(contentsForDisplay(card.contents())));
 }
 
 void quidxmain::OpenCurrentRecord() {
@@ -125,12 +126,12 @@ void quidxmain::OpenCurrentRecord() {
                                     PromptIcon::None, PromptButtons::Ok);
             return;
         }
-        showRecordInBoxes(readRecord(file, s_.CurrentCard));
+        const CardRecord card = readRecord(file, s_.CurrentCard);
+        showRecordInBoxes(card);
         lblViewing->setText(viewingText(count));
         // The first listed title equal to the shown one, letter case ignored.
-        const std::string shown = toFileBytes(txtName->text());
         for (int row = 0; row < titles_->count(); ++row) {
-            if (compareTitles(titles_->titleBytes(row), shown) == 0) {
+            if (compareTitles(titles_->titleBytes(row), card.title()) == 0) {
                 selectListRow(row);
                 break;
             }
@@ -143,34 +144,41 @@ void quidxmain::OpenCurrentRecord() {
 void quidxmain::OpenEntryJustSaved() { OpenCurrentRecord(); }
 
 void quidxmain::UpdateCurrentRecord() {
-    if (s_.AddingCard) return;
-    // Writing back never reports anything: a failure leaves the file as it was.
+    // With no card shown, the boxes belong to no card of the file.
+    if (s_.AddingCard || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1) return;
     try {
         CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
-        std::filesystem::path file = toPath(s_.CurrentFile);
-        int count = CountCards(file);
-        if (count != 0 && s_.CurrentCard >= 1 && s_.CurrentCard <= count)
-            writeRecord(file, s_.CurrentCard, record);
+        // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
+        // either; the edits would be lost without a word.
+        writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record);
     } catch (const std::exception&) {
+        ErrorMessage(0);
     }
 }
 
-void quidxmain::SaveTheRecord() {
+void quidxmain::insertAndShow(const CardRecord& card) {
+    std::filesystem::path file = toPath(s_.CurrentFile);
+    // Opening a missing card file creates it, so a file deleted meanwhile is made again with
+    // this card rather than refusing it.
+    openCardFile(file);
+    int count = CountCards(file);
+    int placed = insertRecord(file, card, [](int, int) { yieldToEvents(); });
+    if (placed <= count) {
+        // The file was rewritten with the card inside it: the new number is known before
+        // the list is refilled.
+        s_.CurrentCard = placed;
+        RefreshList();
+    } else {
+        RefreshList();
+        s_.CurrentCard = placed;
+    }
+    OpenEntryJustSaved();
+}
+
+bool quidxmain::SaveTheRecord() {
     try {
-        CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
-        std::filesystem::path file = toPath(s_.CurrentFile);
-        int count = CountCards(file);
-        int placed = insertRecord(file, record, [](int, int) { yieldToEvents(); });
-        if (placed <= count) {
-            // The file was rewritten with the card inside it: the new number is known before
-            // the list is refilled.
-            s_.CurrentCard = placed;
-            RefreshList();
-        } else {
-            RefreshList();
-            s_.CurrentCard = placed;
-        }
-        OpenEntryJustSaved();
+        insertAndShow(CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText())));
+        return true;
     } catch (const CardFileFullError&) {
         app_.prompter().inform(
             kProgramTitle,
@@ -180,6 +188,7 @@ void quidxmain::SaveTheRecord() {
     } catch (const std::exception&) {
         ErrorMessage(0);
     }
+    return false;
 }
 
 void quidxmain::RemoveCurrentCard() {
@@ -234,8 +243,8 @@ void quidxmain::onListCurrentChanged(int row) {
     // A mouse press that changes the row is followed by a click on the same row; that click
     // must not read the card a second time.
     clickAlreadyHandled_ = QApplication::mouseButtons() != Qt::NoButton;
-    if (isRetitling()) {
-        leaveRetitlingThenSelect(row);
+    if (s_.AddingCard) {
+        leaveEditingThenSelect(row);
         return;
     }
     List1_Click();
@@ -246,17 +255,32 @@ void quidxmain::onListClicked(int row) {
         clickAlreadyHandled_ = false;
         return;
     }
-    if (isRetitling()) {
-        leaveRetitlingThenSelect(row);
+    if (s_.AddingCard) {
+        leaveEditingThenSelect(row);
         return;
     }
     List1_Click();
 }
 
-void quidxmain::leaveRetitlingThenSelect(int row) {
-    // The card being retitled goes back under its old title before another card is shown.
-    putBackRetitledCard();
+void quidxmain::leaveEditingThenSelect(int row) {
+    // The edit under way ends before another card is shown, so that the window is in the state
+    // it shows: a card being retitled goes back under its old title, a new card is dropped as
+    // Cancel drops it.
+    if (isRetitling()) {
+        if (!putBackRetitledCard()) return;
+    } else {
+        discardNewCard();
+    }
     if (row >= 0 && row < titles_->count()) selectListRow(row);
+}
+
+void quidxmain::forgetShownCard() {
+    // The boxes hold no card of the file: nothing may be written back from them until a card
+    // is shown again, and no title is marked as shown.
+    s_.CurrentCard = 0;
+    selectingByProgram_ = true;
+    List1->selectionModel()->clear();
+    selectingByProgram_ = false;
 }
 
 void quidxmain::List1_Click() {
@@ -274,7 +298,13 @@ void quidxmain::List1_Click() {
         lblViewing->setText(viewingText(count));
         showRecordInBoxes(card);
     } catch (const std::exception&) {
-        // The list stands for a file that can no longer be read; the boxes keep what they show.
+        // The file changed behind the program's back (deleted, cut short): show no card rather
+        // than an old one under a new status, and list the file as it is now.
+        s_.CurrentCard = 0;
+        txtName->clear();
+        txtComments->clear();
+        lblViewing->clear();
+        RefreshList();
     }
 }
 

@@ -2,6 +2,7 @@
 // the Browsing / Adding / Retitling states they move between.
 
 #include "app/App.h"
+#include "cardstore/CardFile.h"
 #include "ui/common/FitText.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -28,8 +29,18 @@ void quidxmain::showWarning(const QString& text, int widthTwips) {
     txtWarning->show();
 }
 
+void quidxmain::showStateWarning() {
+    // The warning says which edit is under way, for as long as it is.
+    if (isRetitling())
+        showWarning(QStringLiteral(" Title Edit Not Saved"), 1750);
+    else if (isAdding())
+        showWarning(QStringLiteral(" New Card Not Saved"), 1850);
+    else
+        txtWarning->hide();
+}
+
 void quidxmain::AddCard() {
-    putBackRetitledCard();
+    if (!putBackRetitledCard()) return;
     if (s_.CurrentFile.isEmpty()) {
         if (app_.prompter().askYesNo(kProgramTitle,
                                      QStringLiteral("A card file isn't open\rWould you like to create one?")) &&
@@ -43,12 +54,11 @@ void quidxmain::AddCard() {
     txtName->setEnabled(true);
     txtName->setFocus();
     lblViewing->setText(QStringLiteral("Adding Card"));
-    showWarning(QStringLiteral(" New Card Not Saved"), 1850);
+    showStateWarning();
 }
 
 void quidxmain::SaveCard(SaveForm form) {
-    txtWarning->hide();
-    yieldToEventsNow();
+    // Nothing to store: the edit under way goes on, and its warning stays.
     if (s_.CurrentFile.isEmpty() || txtName->text().isEmpty()) return;
     if (form == SaveForm::Toolbar && !s_.AddingCard && !s_.EditingTitle) {
         bool duplicate = app_.prompter().askYesNo(
@@ -56,12 +66,44 @@ void quidxmain::SaveCard(SaveForm form) {
                                           "    Would You Like To Make A Duplicate Card."));
         if (!duplicate) return;
     }
-    SaveTheRecord();
+    txtWarning->hide();
+    yieldToEventsNow();
+    if (isRetitling()) {
+        if (!storeRetitledCard()) {
+            stayRetitling();
+            return;
+        }
+    } else if (!SaveTheRecord() && isAdding()) {
+        // The new card stays in the boxes, but it is no card of the file.
+        forgetShownCard();
+        lblViewing->clear();
+    }
     s_.EditingTitle = false;
     s_.AddingCard = false;
+    cardOutOfFile_.reset();
     txtName->setEnabled(false);
     SetHScroll();
     if (form == SaveForm::Toolbar) txtComments->setFocus();
+}
+
+bool quidxmain::storeRetitledCard() {
+    if (SaveTheRecord()) return true;
+    // The failure has been reported; the card goes back as it was before its title was edited.
+    if (!cardOutOfFile_) return false;
+    try {
+        insertAndShow(*cardOutOfFile_);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void quidxmain::stayRetitling() {
+    // The card could not be put back into the file: it stays in the boxes, and the window shows
+    // that its title edit is still under way.
+    txtName->setEnabled(true);
+    lblViewing->setText(QStringLiteral("Editing Title"));
+    showStateWarning();
 }
 
 void quidxmain::EditTitle() {
@@ -73,9 +115,12 @@ void quidxmain::EditTitle() {
         showWarning(QStringLiteral(" Title Edit Not Saved"), 1750);
         s_.TitleBeforeEdit = txtName->text();
         try {
+            // Kept as it was in the file, to be put back if it cannot be stored again.
+            cardOutOfFile_ = readRecord(toPath(s_.CurrentFile), s_.CurrentCard);
             RemoveCurrentCard();
         } catch (const std::exception&) {
             // The card is still in the file: stay in Browsing.
+            cardOutOfFile_.reset();
             txtWarning->hide();
             ErrorMessage(0);
             return;
@@ -93,35 +138,44 @@ void quidxmain::CancelEdit(CancelForm form) {
     yieldToEventsNow();
     if (isRetitling()) {
         if (form == CancelForm::Toolbar) txtName->setText(s_.TitleBeforeEdit);
-        SaveTheRecord();
+        if (!storeRetitledCard()) {
+            stayRetitling();
+            return;
+        }
         txtName->setEnabled(false);
         s_.EditingTitle = false;
         s_.AddingCard = false;
+        cardOutOfFile_.reset();
         txtName->clear();
         txtComments->clear();
         lblViewing->clear();
         List1->setFocus();
         OpenEntryJustSaved();
     } else if (isAdding()) {
-        s_.AddingCard = false;
-        txtName->clear();
-        txtComments->clear();
-        txtName->setEnabled(false);
+        discardNewCard();
         List1->setFocus();
-        lblViewing->clear();
         if (s_.CurrentCard != 0) OpenCurrentRecord();
     }
 }
 
+void quidxmain::discardNewCard() {
+    s_.AddingCard = false;
+    txtName->clear();
+    txtComments->clear();
+    txtName->setEnabled(false);
+    lblViewing->clear();
+    txtWarning->hide();
+}
+
 bool quidxmain::putBackRetitledCard() {
-    if (!isRetitling()) return false;
+    if (!isRetitling()) return true;
     CancelEdit(CancelForm::Toolbar);
-    return true;
+    return !isRetitling();
 }
 
 void quidxmain::DeleteCard() {
     if (isAdding()) return;  // it would delete the previously shown card under the typed title
-    putBackRetitledCard();
+    if (!putBackRetitledCard()) return;
     if (s_.CurrentFile.isEmpty()) {
         app_.prompter().message(kApplicationTitle, QStringLiteral("No file open"), PromptIcon::None,
                                 PromptButtons::Ok);
@@ -136,7 +190,7 @@ void quidxmain::DeleteCard() {
 
 void quidxmain::DeleteListedCard() {
     if (s_.CurrentFile.isEmpty() || isAdding()) return;
-    putBackRetitledCard();
+    if (!putBackRetitledCard()) return;
     QModelIndex selected = List1->currentIndex();
     if (!selected.isValid() || s_.CurrentCard < 1) return;
     QString question = QStringLiteral("Are you sure you want to delete\r\n") + titles_->title(selected.row());

@@ -83,10 +83,13 @@ void quidxmain::chooseCursor(int buttonIndex) {
     const QString name = QLatin1String(kToolbarButtons[static_cast<std::size_t>(buttonIndex)].name);
     const bool haveTitle = !txtName->text().isEmpty();
     bool available;
-    if (name == QLatin1String("picSave") || name == QLatin1String("picDeleteCard")) {
+    if (name == QLatin1String("picSave")) {
         available = !s_.CurrentFile.isEmpty() && haveTitle;
+    } else if (name == QLatin1String("picDeleteCard")) {
+        // Delete Card and Edit Title do nothing while a new card is typed.
+        available = !s_.CurrentFile.isEmpty() && haveTitle && !isAdding();
     } else if (name == QLatin1String("picEditTitle")) {
-        available = !s_.EditingTitle && haveTitle;
+        available = !s_.EditingTitle && haveTitle && !isAdding();
     } else if (name == QLatin1String("picCancel")) {
         available = s_.AddingCard || s_.EditingTitle;
     } else if (name == QLatin1String("picPrint")) {
