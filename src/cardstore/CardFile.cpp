@@ -52,6 +52,18 @@ struct LockedCardFile {
     File& file() { return lock.file(); }
 };
 
+// Under the lock: record n must still be the card the caller read.
+void checkStillTheCardRead(LockedCardFile& locked, const fs::path& file, int n,
+                           std::optional<std::string_view> expectedTitle) {
+    if (!expectedTitle) return;
+    // A last record only partly present reads as blanks past its end, as readRecord gives it.
+    std::string title(kTitleWidth, ' ');
+    bool present = n >= 1 && n <= locked.count;
+    if (present) locked.file().readAt(title.data(), kTitleWidth, static_cast<std::uint64_t>(n - 1) * kRecordSize);
+    if (!present || title != *expectedTitle)
+        throw CardFileChangedError(file.string() + " was changed by another program", file);
+}
+
 void checkRecordNumber(const fs::path& file, int n, int count) {
     if (n < 1 || n > count)
         throw CardFileError("Card " + std::to_string(n) + " does not exist in " + file.string() +
@@ -121,8 +133,10 @@ CardRecord readRecord(const fs::path& file, int n) {
     return r;
 }
 
-void writeRecord(const fs::path& file, int n, const CardRecord& record) {
+void writeRecord(const fs::path& file, int n, const CardRecord& record,
+                 std::optional<std::string_view> expectedTitle) {
     LockedCardFile locked(file);
+    checkStillTheCardRead(locked, file, n, expectedTitle);
     checkRecordNumber(file, n, locked.count);
     writeInPlace(locked.file(), static_cast<std::uint64_t>(n - 1) * kRecordSize, recordBytes(record));
 }
@@ -240,8 +254,10 @@ int insertRecord(const fs::path& file, const CardRecord& record, const Progress&
     return placed;
 }
 
-void removeRecord(const fs::path& file, int n, const Progress& progress) {
+void removeRecord(const fs::path& file, int n, const Progress& progress,
+                  std::optional<std::string_view> expectedTitle) {
     LockedCardFile locked(file);
+    checkStillTheCardRead(locked, file, n, expectedTitle);
     RecordReader reader(file);
     AtomicFile out(file);
     int j = 0;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,13 @@ public:
     using CardFileError::CardFileError;
 };
 
+// A card asked for by number no longer holds the card it held when it was read: another
+// program inserted or removed cards meanwhile.
+class CardFileChangedError : public CardFileError {
+public:
+    using CardFileError::CardFileError;
+};
+
 // length / recordSize, rounded to the nearest whole number with halves to even.
 std::int64_t roundedRecordCount(std::uint64_t length, std::size_t recordSize);
 
@@ -49,8 +57,11 @@ void openCardFile(const fs::path& file);
 // by blanks. Throws when n is outside 1..CountCards.
 CardRecord readRecord(const fs::path& file, int n);
 
-// Writes record n over itself (1 <= n <= CountCards), in place.
-void writeRecord(const fs::path& file, int n, const CardRecord& record);
+// Writes record n over itself (1 <= n <= CountCards), in place. With `expectedTitle` (the
+// 64-byte title field as it was read), writes only when record n still has that title, and
+// throws CardFileChangedError otherwise.
+void writeRecord(const fs::path& file, int n, const CardRecord& record,
+                 std::optional<std::string_view> expectedTitle = std::nullopt);
 
 // Reads the records of a file in order, a block at a time, so that memory stays small
 // whatever the file's size.
@@ -139,8 +150,10 @@ int compareTitles(std::string_view a, std::string_view b);
 int insertRecord(const fs::path& file, const CardRecord& record, const Progress& progress = {});
 
 // Rewrites the file without record n; every record kept is tagged "ver103". An n outside
-// 1..count removes nothing but still rewrites.
-void removeRecord(const fs::path& file, int n, const Progress& progress = {});
+// 1..count removes nothing but still rewrites. With `expectedTitle`, removes only when record n
+// still has that title, and throws CardFileChangedError otherwise.
+void removeRecord(const fs::path& file, int n, const Progress& progress = {},
+                  std::optional<std::string_view> expectedTitle = std::nullopt);
 
 // True when the file is not empty and record 1 does not carry the "ver103" tag: a file of
 // the older 332-byte layout.

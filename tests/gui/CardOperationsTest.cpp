@@ -353,6 +353,37 @@ TEST_P(WriteBackFailureTest, IsReported) {
 INSTANTIATE_TEST_SUITE_P(Breaks, WriteBackFailureTest,
                          ::testing::Values(WriteBackBreak::FileDeleted, WriteBackBreak::WriteRefused));
 
+// Another program inserts or removes a card while one is shown: its number now names another
+// card, which no command of the window may overwrite or delete.
+TEST_F(CardOperationsTest, ACardFileChangedByAnotherProgramIsNotWrittenByNumber) {
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"write back", [&] { leaveContentsBox(); }},
+        {"delete", [&] {
+             prompter.answer(PromptAnswer::Yes);
+             main().DeleteCard();
+         }},
+        {"edit title", [&] { main().EditTitle(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        fs::path file = open({{"B", "two"}, {"C", "three"}});
+        main().selectListRow(0);
+        main().txtComments->setPlainText("typed");
+        insertRecord(file, CardRecord::make("A", EncodeText("one")));  // another program
+        const std::string outside = readBytes(file);
+        command();
+        EXPECT_EQ(readBytes(file), outside);
+        std::vector<Prompt> shown = prompter.take();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text.toStdString(),
+                  "This card file was changed by another program, so the card was not saved.\r"
+                  "The list now shows the file as it is.");
+        EXPECT_EQ(listedTitles().size(), 3);
+        EXPECT_EQ(main().txtComments->toPlainText(), "typed") << "what was typed stays to be stored again";
+        EXPECT_EQ(state().CurrentCard, 0);
+    }
+}
+
 TEST_F(CardOperationsTest, AClickBelowTheLastTitleKeepsTheShownCardMarked) {
     open({{"A", "one"}, {"B", "two"}});
     main().show();

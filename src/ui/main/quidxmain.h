@@ -168,6 +168,9 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
     void showRecordInBoxes(const CardRecord& card);
+    // Another program inserted or removed cards, so the shown card's number names another
+    // card now: nothing was written; the list shows the file as it is.
+    void cardFileChangedElsewhere();
     void insertAndShow(const CardRecord& card);
     bool storeRetitledCard();
     void stayRetitling();
@@ -208,6 +211,9 @@ private:
     FileCommands* files_ = nullptr;
     // The card a title edit took out of the file, as it was there.
     std::optional<CardRecord> cardOutOfFile_;
+    // The shown card's title field as read from the file: a write-back or removal by number
+    // goes ahead only while that record still holds it.
+    std::string shownTitle_;
     QCursor fingerCursor_;
     QCursor noHandCursor_;
 };

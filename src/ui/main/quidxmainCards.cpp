@@ -110,6 +110,7 @@ QString quidxmain::viewingText(int count) const {
 void quidxmain::showRecordInBoxes(const CardRecord& card) {
     // Without the blanks that pad the fields, so that whatever is typed after the text lands
     // right after it and is stored with it.
+    shownTitle_.assign(card.title());
     txtName->setText(fromFileBytes(trimTrailingBlanks(card.title())));
     txtComments->setPlainText(trimTrailingBlanks(contentsForDisplay(card.contents())));
 }
@@ -150,10 +151,24 @@ void quidxmain::UpdateCurrentRecord() {
         CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
         // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
         // either; the edits would be lost without a word.
-        writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record);
+        writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record, shownTitle_);
+        shownTitle_.assign(record.title());
+    } catch (const CardFileChangedError&) {
+        cardFileChangedElsewhere();
     } catch (const std::exception&) {
         ErrorMessage(0);
     }
+}
+
+void quidxmain::cardFileChangedElsewhere() {
+    // The boxes keep what was typed, so the user can store it again as a new card.
+    forgetShownCard();
+    lblViewing->clear();
+    RefreshList();
+    app_.prompter().inform(kProgramTitle,
+                           QStringLiteral("This card file was changed by another program, so the "
+                                          "card was not saved.\rThe list now shows the file as it is."),
+                           PromptIcon::Exclamation);
 }
 
 void quidxmain::insertAndShow(const CardRecord& card) {
@@ -194,7 +209,7 @@ bool quidxmain::SaveTheRecord() {
 void quidxmain::RemoveCurrentCard() {
     std::filesystem::path file = toPath(s_.CurrentFile);
     int count = CountCards(file);
-    removeRecord(file, s_.CurrentCard, [](int, int) { yieldToEvents(); });
+    removeRecord(file, s_.CurrentCard, [](int, int) { yieldToEvents(); }, shownTitle_);
     if (count == s_.CurrentCard) s_.CurrentCard = count - 1;
 }
 

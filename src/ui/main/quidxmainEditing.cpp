@@ -118,6 +118,11 @@ void quidxmain::EditTitle() {
             // Kept as it was in the file, to be put back if it cannot be stored again.
             cardOutOfFile_ = readRecord(toPath(s_.CurrentFile), s_.CurrentCard);
             RemoveCurrentCard();
+        } catch (const CardFileChangedError&) {
+            cardOutOfFile_.reset();
+            txtWarning->hide();
+            cardFileChangedElsewhere();
+            return;
         } catch (const std::exception&) {
             // The card is still in the file: stay in Browsing.
             cardOutOfFile_.reset();
@@ -204,6 +209,8 @@ void quidxmain::removeShownCard() {
         RefreshList();
         OpenEntryJustSaved();
         SetHScroll();
+    } catch (const CardFileChangedError&) {
+        cardFileChangedElsewhere();
     } catch (const std::exception&) {
         ErrorMessage(0);
     }
