@@ -5,8 +5,8 @@
 #include "BenchKit.h"
 
 #include "app/App.h"
-#include "app/OsVersion.h"
-#include "app/SettingsStore.h"
+#include "platform/OsVersion.h"
+#include "settings/SettingsStore.h"
 #include "cardstore/CardFile.h"
 #include "cardstore/TextCodec.h"
 #include "ui/common/Prompter.h"

@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include "app/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "ui/common/Prompter.h"
 #include "ui/main/quidxmain.h"
 

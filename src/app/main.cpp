@@ -1,6 +1,6 @@
 #include "app/App.h"
-#include "app/OsVersion.h"
-#include "app/SettingsStore.h"
+#include "platform/OsVersion.h"
+#include "settings/SettingsStore.h"
 #include "app/quidxPWenter.h"
 #include "platform/FileAccess.h"
 #include "ui/common/Prompter.h"

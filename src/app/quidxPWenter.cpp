@@ -1,7 +1,7 @@
 #include "app/quidxPWenter.h"
 
 #include "app/App.h"
-#include "app/OsVersion.h"
+#include "platform/OsVersion.h"
 #include "ui/common/Prompter.h"
 #include "ui/main/quidxmain.h"
 

@@ -51,4 +51,14 @@ std::string EncodeText(std::string_view PlainText) { return mapBytes(PlainText, 
 
 std::string DecodeText(std::string_view CodedText) { return mapBytes(CodedText, kDecode); }
 
+std::string withCardLineBreaks(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
+        result += text[i];
+    }
+    return result;
+}
+
 }  // namespace quiddex

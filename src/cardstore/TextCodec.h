@@ -19,4 +19,8 @@ std::string EncodeText(std::string_view PlainText);
 // The inverse: codes 34..(33 + offset) become '{', '|', '}'; the rest of 34..125 shifts down.
 std::string DecodeText(std::string_view CodedText);
 
+// Cards keep their line breaks as CR LF: a lone LF (as typed in a box or on a terminal) becomes
+// CR LF; CR LF and a lone CR stay as they are.
+std::string withCardLineBreaks(std::string_view text);
+
 }  // namespace quiddex

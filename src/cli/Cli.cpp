@@ -257,17 +257,6 @@ private:
     std::string buffer_;
 };
 
-// A line break typed on the terminal (LF) becomes the CR LF pair a card stores; a CR LF stays.
-std::string withCrLf(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
-        result += text[i];
-    }
-    return result;
-}
-
 std::string readAll(std::istream& in) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -321,7 +310,7 @@ void runAdd(const CommandLine& line, Terminal& term) {
     if (line.operands.size() > 2) {
         contents = line.operands[2] == "-" ? readAll(term.in) : line.operands[2];
     }
-    CardRecord card = CardRecord::make(title, EncodeText(withCrLf(cp1252::fromUtf8(contents))));
+    CardRecord card = CardRecord::make(title, EncodeText(withCardLineBreaks(cp1252::fromUtf8(contents))));
 
     std::error_code ec;
     if (fs::status(file, ec).type() == fs::file_type::not_found) {

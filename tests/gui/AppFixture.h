@@ -6,8 +6,8 @@
 #include "fixtures/TestFiles.h"
 
 #include "app/App.h"
-#include "app/OsVersion.h"
-#include "app/SettingsStore.h"
+#include "platform/OsVersion.h"
+#include "settings/SettingsStore.h"
 #include "app/quidxPWenter.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"

@@ -22,12 +22,7 @@ QString contentsForDisplay(std::string_view encodedField) {
     return text;
 }
 
-std::string contentsForFile(const QString& text) {
-    QString stored = text;
-    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    stored.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return EncodeText(toFileBytes(stored));
-}
+std::string contentsForFile(const QString& text) { return EncodeText(withCardLineBreaks(toFileBytes(text))); }
 
 namespace {
 
