@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/FileAccess.h"
+
 namespace quiddex::testing {
 namespace {
 
@@ -122,6 +124,42 @@ TEST_P(SaveAsOverTest, ExistingFileIsReplacedOnlyOnYes) {
 
 INSTANTIATE_TEST_SUITE_P(YesOrNo, SaveAsOverTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Yes" : "No"; });
+
+// Replacing an existing file that the user may not write, or whose copy fails half-way: the
+// old file stays whole and the user hears of it.
+TEST_F(SaveAsTest, AReplacementThatCannotBeWrittenLeavesTheOldFileWhole) {
+    struct Case {
+        const char* name;
+        FileCall call;
+        int error;
+    };
+    for (const Case& c : {Case{"may not write it", FileCall::Open, EACCES}, Case{"disk full", FileCall::Write, ENOSPC}}) {
+        SCOPED_TRACE(c.name);
+        openCards(false);
+        const fs::path other = dir / "other.quidx";
+        writeCardFile(other, {{"Zed", "z"}});
+        const std::string otherBytes = readBytes(other);
+        setFaultHook([&](FileCall call, const fs::path& path) {
+            bool onTarget = path == other || path.filename().string().rfind(".qdx-", 0) == 0;
+            return call == c.call && onTarget ? c.error : 0;
+        });
+        // The failure is over once reported; the settings are written afterwards.
+        prompter.onMessage = [](const Prompt& p) {
+            if (p.text.startsWith("Bad File Name")) setFaultHook({});
+        };
+        prompter.answer(PromptAnswer::Yes);
+        saveAs("other.quidx");
+        prompter.onMessage = {};
+        auto shown = prompter.take();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].text, "Bad File Name\rPlease try again with a different name");
+        EXPECT_EQ(readBytes(other), otherBytes);
+        EXPECT_NE(state().CurrentFile, qpath(other));
+        EXPECT_EQ(filesIn(dir.path()),
+                  (std::vector<std::string>{"cards.quidx", "other.quidx", "program", "settings.ini"}));
+        window->close();
+    }
+}
 
 TEST_F(SaveAsTest, OntoTheOpenFileItselfCopiesNothingAndReloads) {
     openCards(false);
