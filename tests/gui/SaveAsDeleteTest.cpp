@@ -139,9 +139,10 @@ TEST_F(SaveAsTest, AReplacementThatCannotBeWrittenLeavesTheOldFileWhole) {
         const fs::path other = dir / "other.quidx";
         writeCardFile(other, {{"Zed", "z"}});
         const std::string otherBytes = readBytes(other);
+        // Only the target itself is refused; a full disk fails the copy's writes.
         setFaultHook([&](FileCall call, const fs::path& path) {
-            bool onTarget = path == other || path.filename().string().rfind(".qdx-", 0) == 0;
-            return call == c.call && onTarget ? c.error : 0;
+            bool hit = c.call == FileCall::Open ? path == other : true;
+            return call == c.call && hit ? c.error : 0;
         });
         // The failure is over once reported; the settings are written afterwards.
         prompter.onMessage = [](const Prompt& p) {
