@@ -2,6 +2,7 @@
 
 #include "cardstore/AtomicFile.h"
 #include "cardstore/Cp1252.h"
+#include "cardstore/LegacyCardFile.h"
 #include "platform/FileLock.h"
 
 #include <algorithm>
@@ -301,26 +302,9 @@ fs::path convertLegacyFile(const fs::path& file,
     copyFileAtomically(file, backup);
     if (afterBackup) afterBackup(backup);
 
-    std::int64_t count = roundedRecordCount(fileLength(file), kLegacyRecordSize);
-    if (count > kMaxCards)
-        throw CardFileError(file.string() + " holds more than " + std::to_string(kMaxCards) +
-                            " cards, the most a card file can hold", file);
-    File in = openForReading(file);
+    LegacyRecordReader in(file);
     AtomicFile out(file);
-    std::vector<LegacyCardRecord> block(kBlockRecords);
-    for (std::int64_t done = 0; done < count;) {
-        std::size_t want = std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count - done));
-        std::size_t bytes = want * kLegacyRecordSize;
-        std::size_t got = in.readAt(block.data(), bytes, static_cast<std::uint64_t>(done) * kLegacyRecordSize);
-        if (got < bytes) std::memset(reinterpret_cast<char*>(block.data()) + got, ' ', bytes - got);
-        for (std::size_t k = 0; k < want; ++k) {
-            const LegacyCardRecord& old = block[k];
-            CardRecord r = CardRecord::make({old.Title, kLegacyTitleWidth},
-                                            {old.Contents, kLegacyContentsWidth});
-            out.write(&r, sizeof r);
-        }
-        done += static_cast<std::int64_t>(want);
-    }
+    for (auto block = in.next(); !block.empty(); block = in.next()) out.write(block.data(), block.size_bytes());
     out.commit();
     return backup;
 }
