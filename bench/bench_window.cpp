@@ -129,8 +129,8 @@ public:
             [&] { timedInWindow(gaps, [&] { window_->SaveTheRecord(); }); },
             [&] {
                 restoreFile(room_, work_);
-                window_->txtName->setText(QString::fromStdString(middle));
-                window_->txtComments->setPlainText(contents);
+                window_->findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QString::fromStdString(middle));
+                window_->findChild<QPlainTextEdit*>(QStringLiteral("txtComments"))->setPlainText(contents);
             },
             heap);
         return {pair, worstAfterWarmUp(gaps)};

@@ -32,7 +32,7 @@ bool quidxPWenter::load() {
 
     bool splashSkipped = SplashScreen();
     // The first reference to the main window creates and loads it.
-    app_.mainWindow().mnuSplashScreen->setChecked(splashSkipped);
+    app_.mainWindow().showSplashSkipped(splashSkipped);
 
     // With the lock off the main window comes up at once and this window never appears.
     app_.mainWindow().show();

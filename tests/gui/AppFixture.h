@@ -12,7 +12,9 @@
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,10 +80,47 @@ protected:
     quidxmain& main() { return app->mainWindow(); }
     SharedState& state() { return app->state(); }
 
+    // The window's controls, found by their names as a user finds them by sight.
+    template <typename Control>
+    Control* control(const char* name) {
+        auto* found = main().findChild<Control*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << "no control " << name;
+        return found;
+    }
+    QAction* action(const char* name) {
+        QAction* found = main().item(QLatin1String(name));
+        if (!found) found = main().findChild<QAction*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << "no menu item " << name;
+        return found;
+    }
+    QLineEdit* txtName() { return control<QLineEdit>("txtName"); }
+    QPlainTextEdit* txtComments() { return control<QPlainTextEdit>("txtComments"); }
+    QLabel* lblViewing() { return control<QLabel>("lblViewing"); }
+    TitleListView* List1() { return control<TitleListView>("List1"); }
+    QLabel* lblFileName() { return control<QLabel>("lblFileName"); }
+    QLineEdit* txtWarning() { return control<QLineEdit>("txtWarning"); }
+    QLineEdit* txtToolTip() { return control<QLineEdit>("txtToolTip"); }
+    QLineEdit* txtFullTitle() { return control<QLineEdit>("txtFullTitle"); }
+    QTimer* Timer1() { return control<QTimer>("Timer1"); }
+    QTimer* CloseTips() { return control<QTimer>("CloseTips"); }
+    QTimer* Displayer() { return control<QTimer>("Displayer"); }
+    QLabel* lblContentsTip() { return control<QLabel>("lblContentsTip"); }
+    QLabel* lblListTip() { return control<QLabel>("lblListTip"); }
+    QWidget* Picture3() { return control<QWidget>("Picture3"); }
+    QLabel* Image7() { return control<QLabel>("Image7"); }
+    QLabel* lblLoading() { return control<QLabel>("lblLoading"); }
+    QAction* mnuSplashScreen() { return action("mnuSplashScreen"); }
+    QAction* mnuPrintCurrentCard() { return action("mnuPrintCurrentCard"); }
+    QAction* mnuPrint() { return action("mnuPrint"); }
+    QAction* mnuPrevFile1() { return action("mnuPrevFile1"); }
+    QAction* mnuPrevFile2() { return action("mnuPrevFile2"); }
+    QAction* mnuPrevFile3() { return action("mnuPrevFile3"); }
+    QAction* mnuSeperater9() { return action("mnuSeperater9"); }
+
     // The focus leaves the contents box, which writes the shown card back.
     void leaveContentsBox() {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(main().txtComments, &out);
+        QApplication::sendEvent(txtComments(), &out);
     }
 
     QStringList listedTitles() {

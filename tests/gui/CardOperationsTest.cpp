@@ -18,10 +18,10 @@ protected:
         return file;
     }
     void type(const QString& title, const QString& contents) {
-        main().txtName->setText(title);
-        main().txtComments->setPlainText(contents);
+        txtName()->setText(title);
+        txtComments()->setPlainText(contents);
     }
-    int selectedRow() { return main().List1->currentIndex().row(); }
+    int selectedRow() { return List1()->currentIndex().row(); }
 };
 
 TEST_F(CardOperationsTest, SavingIntoAnEmptyFileWritesAndShowsRecordOne) {
@@ -31,9 +31,9 @@ TEST_F(CardOperationsTest, SavingIntoAnEmptyFileWritesAndShowsRecordOne) {
     EXPECT_EQ(titlesOf(file), std::vector<std::string>{"Zed"});
     EXPECT_EQ(state().CurrentCard, 1);
     EXPECT_EQ(selectedRow(), 0);
-    EXPECT_EQ(main().txtName->text(), "Zed");
-    EXPECT_EQ(main().txtComments->toPlainText(), "hello");
-    EXPECT_EQ(main().lblViewing->text(), "Viewing  1 of  1");
+    EXPECT_EQ(txtName()->text(), "Zed");
+    EXPECT_EQ(txtComments()->toPlainText(), "hello");
+    EXPECT_EQ(lblViewing()->text(), "Viewing  1 of  1");
 }
 
 struct InsertCase {
@@ -74,9 +74,9 @@ TEST_F(CardOperationsTest, ContentsComeBackAsTyped) {
     const QString typed = QString::fromUtf8("Call {Ann} | Bob\n~\"quoted\" caf\u00e9 \u20ac5\nline 3");
     type("Ann", typed);
     main().SaveTheRecord();
-    main().txtComments->clear();
+    txtComments()->clear();
     main().selectListRow(0);
-    EXPECT_EQ(main().txtComments->toPlainText(), typed);
+    EXPECT_EQ(txtComments()->toPlainText(), typed);
     // Line breaks are stored as CR LF and count toward the field.
     std::string stored = readBytes(file).substr(kTitleWidth, kContentsWidth);
     EXPECT_NE(DecodeText(stored).find("Bob\r\n~"), std::string::npos);
@@ -102,14 +102,14 @@ TEST_F(CardOperationsTest, RemovingTheOnlyCardLeavesAnEmptyFile) {
     EXPECT_EQ(p.text, "There are no records in this file");
     EXPECT_EQ(p.title, "quiddex");
     EXPECT_EQ(p.icon, PromptIcon::None);
-    EXPECT_TRUE(main().txtName->text().isEmpty());
-    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+    EXPECT_TRUE(txtName()->text().isEmpty());
+    EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
 }
 
 TEST_F(CardOperationsTest, LeavingTheContentsBoxWritesTheShownCardInPlace) {
     fs::path file = open({{"A", "one"}, {"B", "two"}});
     main().selectListRow(1);
-    main().txtComments->setPlainText("changed");
+    txtComments()->setPlainText("changed");
     leaveContentsBox();
     EXPECT_EQ(DecodeText(readRecord(file, 2).contents()), fitField("changed", kContentsWidth));
     EXPECT_EQ(DecodeText(readRecord(file, 1).contents()), fitField("one", kContentsWidth));
@@ -120,12 +120,12 @@ TEST_F(CardOperationsTest, NothingIsWrittenBackWhileNoCardIsShownOrOneIsBeingAdd
     const std::string original = readBytes(file);
 
     // Just opened: no title chosen yet, so the contents box belongs to no card.
-    main().txtComments->setPlainText("typed before choosing a card");
+    txtComments()->setPlainText("typed before choosing a card");
     leaveContentsBox();
     EXPECT_EQ(readBytes(file), original);
 
     main().selectListRow(0);
-    state().AddingCard = true;
+    main().setMode(EditMode::Adding);
     type("New", "not saved yet");
     leaveContentsBox();
     EXPECT_EQ(readBytes(file), original);
@@ -133,14 +133,14 @@ TEST_F(CardOperationsTest, NothingIsWrittenBackWhileNoCardIsShownOrOneIsBeingAdd
 
 TEST_F(CardOperationsTest, ClickingAListItemShowsThatCard) {
     open({{"Apple", "red"}, {"Banana", "yellow"}});
-    auto* list = main().List1;
+    auto* list = List1();
     QRect second = list->visualRect(main().titleList().index(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(state().CurrentCard, 2);
-    EXPECT_EQ(main().txtName->text(), "Banana");
-    EXPECT_EQ(main().txtComments->toPlainText(), "yellow");
-    EXPECT_EQ(main().lblViewing->text(), "Viewing  2 of  2");
-    EXPECT_FALSE(main().txtName->isEnabled());
+    EXPECT_EQ(txtName()->text(), "Banana");
+    EXPECT_EQ(txtComments()->toPlainText(), "yellow");
+    EXPECT_EQ(lblViewing()->text(), "Viewing  2 of  2");
+    EXPECT_FALSE(txtName()->isEnabled());
 }
 
 TEST_F(CardOperationsTest, FailuresReportTheirMessages) {
@@ -199,8 +199,8 @@ TEST_P(FileNameBoxTest, LongPathsAreShortenedAroundTheFileName) {
     ASSERT_TRUE(start());
     state().CurrentFile = GetParam().path;
     main().RefreshFileNameBox();
-    EXPECT_EQ(main().lblFileName->text(), GetParam().shown);
-    EXPECT_TRUE(main().lblViewing->text().isEmpty());
+    EXPECT_EQ(lblFileName()->text(), GetParam().shown);
+    EXPECT_TRUE(lblViewing()->text().isEmpty());
 }
 
 // Folders of a narrow letter: the texts the character rule gives fit the label whole.
@@ -235,21 +235,21 @@ namespace {
 TEST_F(CardOperationsTest, ALetterInTheListShowsTheFirstTitleWithIt) {
     open({{"Apple", "red"}, {"Banana", "yellow"}, {"Blueberry", "blue"}});
     main().show();
-    main().List1->setFocus();
-    QTest::keyClick(main().List1, Qt::Key_B);
+    List1()->setFocus();
+    QTest::keyClick(List1(), Qt::Key_B);
     EXPECT_EQ(state().CurrentCard, 2);
-    EXPECT_EQ(main().txtName->text(), "Banana");
+    EXPECT_EQ(txtName()->text(), "Banana");
 }
 
 TEST_F(CardOperationsTest, AnEmptiedStatusShowsTheCardCountAgain) {
     open({{"Apple", ""}, {"Banana", ""}});
-    main().lblViewing->clear();
+    lblViewing()->clear();
     main().Displayer_Timer();
-    EXPECT_EQ(main().lblViewing->text(), " 2 Cards");
+    EXPECT_EQ(lblViewing()->text(), " 2 Cards");
 
-    main().lblViewing->setText("Adding Card");  // a status that is not empty stays
+    lblViewing()->setText("Adding Card");  // a status that is not empty stays
     main().Displayer_Timer();
-    EXPECT_EQ(main().lblViewing->text(), "Adding Card");
+    EXPECT_EQ(lblViewing()->text(), "Adding Card");
 }
 
 enum class SaveFailure { FullFile, WriteFails };
@@ -278,9 +278,9 @@ TEST_P(RefusedNewCardTest, NoCardReceivesItsTextUntilACardIsShownAgain) {
         main().SaveCard(quidxmain::SaveForm::Toolbar);
     }
     EXPECT_EQ(prompter.take().size(), 1u);
-    EXPECT_FALSE(state().AddingCard);
-    EXPECT_EQ(main().txtName->text(), "Aaa");  // nothing typed is lost from view
-    EXPECT_NE(main().lblViewing->text(), "Adding Card");
+    EXPECT_FALSE(state().AddingCard());
+    EXPECT_EQ(txtName()->text(), "Aaa");  // nothing typed is lost from view
+    EXPECT_NE(lblViewing()->text(), "Adding Card");
     EXPECT_EQ(selectedRow(), -1);
     leaveContentsBox();
     main().Exit();
@@ -301,7 +301,7 @@ TEST_F(CardOperationsTest, ShowingACardAgainMakesItTheOneWrittenBack) {
     }
     prompter.take();
     main().selectListRow(1);
-    main().txtComments->setPlainText("edited");
+    txtComments()->setPlainText("edited");
     leaveContentsBox();
     EXPECT_EQ(DecodeText(readRecord(file, 2).contents()), fitField("edited", kContentsWidth));
 }
@@ -312,13 +312,13 @@ TEST_F(CardOperationsTest, ACardFileDeletedWhileOpen) {
 
     // A card that can no longer be read: no card is shown, and the list shows the file as it is.
     fs::remove(file);
-    QRect second = main().List1->visualRect(main().titleList().index(1));
-    QTest::mouseClick(main().List1->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_TRUE(main().txtName->text().isEmpty());
-    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+    QRect second = List1()->visualRect(main().titleList().index(1));
+    QTest::mouseClick(List1()->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(txtName()->text().isEmpty());
+    EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
     EXPECT_EQ(state().CurrentCard, 0);
     EXPECT_EQ(main().titleList().count(), 0);
-    EXPECT_EQ(main().lblViewing->text(), " 0 Cards");
+    EXPECT_EQ(lblViewing()->text(), " 0 Cards");
 
     // Saving into a card file that is gone makes it again, with the card.
     fs::remove(file);
@@ -326,7 +326,7 @@ TEST_F(CardOperationsTest, ACardFileDeletedWhileOpen) {
     type("New", "card");
     main().SaveCard(quidxmain::SaveForm::Toolbar);
     EXPECT_EQ(titlesOf(file), std::vector<std::string>{"New"});
-    EXPECT_EQ(main().lblViewing->text(), "Viewing  1 of  1");
+    EXPECT_EQ(lblViewing()->text(), "Viewing  1 of  1");
     EXPECT_EQ(listedTitles(), QStringList{padded("New")});
 }
 
@@ -337,7 +337,7 @@ class WriteBackFailureTest : public CardOperationsTest, public ::testing::WithPa
 TEST_P(WriteBackFailureTest, IsReported) {
     fs::path file = open({{"A", "one"}, {"B", "two"}});
     main().selectListRow(1);
-    main().txtComments->setPlainText("changed");
+    txtComments()->setPlainText("changed");
     if (GetParam() == WriteBackBreak::FileDeleted) {
         fs::remove(file);
         leaveContentsBox();
@@ -368,7 +368,7 @@ TEST_F(CardOperationsTest, ACardFileChangedByAnotherProgramIsNotWrittenByNumber)
         SCOPED_TRACE(name);
         fs::path file = open({{"B", "two"}, {"C", "three"}});
         main().selectListRow(0);
-        main().txtComments->setPlainText("typed");
+        txtComments()->setPlainText("typed");
         insertRecord(file, CardRecord::make("A", EncodeText("one")));  // another program
         const std::string outside = readBytes(file);
         command();
@@ -379,7 +379,7 @@ TEST_F(CardOperationsTest, ACardFileChangedByAnotherProgramIsNotWrittenByNumber)
                   "This card file was changed by another program, so the card was not saved.\r"
                   "The list now shows the file as it is.");
         EXPECT_EQ(listedTitles().size(), 3);
-        EXPECT_EQ(main().txtComments->toPlainText(), "typed") << "what was typed stays to be stored again";
+        EXPECT_EQ(txtComments()->toPlainText(), "typed") << "what was typed stays to be stored again";
         EXPECT_EQ(state().CurrentCard, 0);
     }
 }
@@ -388,13 +388,13 @@ TEST_F(CardOperationsTest, AClickBelowTheLastTitleKeepsTheShownCardMarked) {
     open({{"A", "one"}, {"B", "two"}});
     main().show();
     main().selectListRow(0);
-    QWidget* area = main().List1->viewport();
-    ASSERT_GT(area->height() - 3, main().List1->visualRect(main().titleList().index(1)).bottom());
+    QWidget* area = List1()->viewport();
+    ASSERT_GT(area->height() - 3, List1()->visualRect(main().titleList().index(1)).bottom());
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(10, area->height() - 3));
-    EXPECT_TRUE(main().List1->selectionModel()->isRowSelected(0, {}));
+    EXPECT_TRUE(List1()->selectionModel()->isRowSelected(0, {}));
     EXPECT_EQ(selectedRow(), 0);
     EXPECT_EQ(state().CurrentCard, 1);
-    EXPECT_EQ(main().txtName->text(), "A");
+    EXPECT_EQ(txtName()->text(), "A");
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ protected:
 
     void expectList(const std::array<std::string, 3>& expected) {
         const std::array<QString*, 3> memory{&state().RecentFile1, &state().RecentFile2, &state().RecentFile3};
-        const std::array<QAction*, 3> entries{main().mnuPrevFile1, main().mnuPrevFile2, main().mnuPrevFile3};
+        const std::array<QAction*, 3> entries{mnuPrevFile1(), mnuPrevFile2(), mnuPrevFile3()};
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i + 1);
             EXPECT_EQ(setting("PrevFile" + n), expected[i]) << "entry " << n;
@@ -139,7 +139,7 @@ protected:
                 EXPECT_EQ(entries[i]->text().toStdString(), n + ". " + fs::path(expected[i]).filename().string());
             }
         }
-        EXPECT_EQ(main().mnuSeperater9->isVisible(), !expected[0].empty());
+        EXPECT_EQ(mnuSeperater9()->isVisible(), !expected[0].empty());
     }
 };
 
@@ -153,7 +153,7 @@ TEST_F(RecentFilesTest, FirstFileOpenedShowsTheSeparatorAndOneEntry) {
 
 TEST_F(RecentFilesTest, AnAmpersandInAFileNameIsShownAsItself) {
     launchWithRecent({path("Tom & Ann.quidx"), "", ""});
-    EXPECT_EQ(main().mnuPrevFile1->text(), "1. Tom && Ann.quidx");  // "&&" draws one "&"
+    EXPECT_EQ(mnuPrevFile1()->text(), "1. Tom && Ann.quidx");  // "&&" draws one "&"
 }
 
 TEST_F(RecentFilesTest, SeparatorFollowsTheFirstEntryOnly) {
@@ -198,16 +198,16 @@ TEST_F(RecentFilesTest, RecentEntryOpensItsFileWithNoCardShown) {
     writeCardFile(cardsDir() / "Work.quidx", {{"Ann", "1"}, {"Bob", "2"}});
     setSetting("PrevFile2", path("Work.quidx"));
     files->DisplayFileList();
-    main().txtName->setText("leftover");
+    txtName()->setText("leftover");
     state().CurrentCard = 2;
 
     files->mnuPrevFile_Click(2);
 
     EXPECT_EQ(state().CurrentFile.toStdString(), path("Work.quidx"));
     EXPECT_EQ(listedTitles(), QStringList({padded("Ann"), padded("Bob")}));
-    EXPECT_TRUE(main().txtName->text().isEmpty());
-    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
-    EXPECT_TRUE(main().lblViewing->text().isEmpty());
+    EXPECT_TRUE(txtName()->text().isEmpty());
+    EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
+    EXPECT_TRUE(lblViewing()->text().isEmpty());
     EXPECT_EQ(state().CurrentCard, 0);
     expectList({path("Work.quidx"), "", path("Work.quidx")});
 }

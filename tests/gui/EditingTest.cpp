@@ -9,7 +9,7 @@
 namespace quiddex::testing {
 namespace {
 
-enum class Start { Browsing, Adding, Retitling };
+using Start = EditMode;
 enum class Event { AddCard, SaveToolbar, SaveMenu, EditTitle, CancelToolbar, Escape, DeleteMenu };
 
 // A file of A, B, C with card B shown; Adding has "Bb" typed, Retitling has B's title changed
@@ -28,11 +28,11 @@ protected:
     void enter(Start state) {
         if (state == Start::Adding) {
             main().AddCard();
-            main().txtName->setText("Bb");
-            main().txtComments->setPlainText("new");
+            txtName()->setText("Bb");
+            txtComments()->setPlainText("new");
         } else if (state == Start::Retitling) {
             main().EditTitle();
-            main().txtName->setText("Zz");
+            txtName()->setText("Zz");
         }
     }
 
@@ -49,14 +49,13 @@ protected:
     }
 
     Start state() {
-        if (!AppFixture::state().AddingCard) return Start::Browsing;
-        return AppFixture::state().EditingTitle ? Start::Retitling : Start::Adding;
+        return main().mode();
     }
 
-    QString warning() { return main().txtWarning->isVisible() ? main().txtWarning->text() : QString(); }
+    QString warning() { return txtWarning()->isVisible() ? txtWarning()->text() : QString(); }
     void clickRow(int row) {
-        QRect rect = main().List1->visualRect(main().titleList().index(row));
-        QTest::mouseClick(main().List1->viewport(), Qt::LeftButton, {}, rect.center());
+        QRect rect = List1()->visualRect(main().titleList().index(row));
+        QTest::mouseClick(List1()->viewport(), Qt::LeftButton, {}, rect.center());
     }
     // A card's contents as the file holds them, without their padding, line breaks as LF.
     QString storedContents(int card) {
@@ -88,9 +87,9 @@ TEST_P(TransitionTest, MovesBetweenStatesAndKeepsEveryCard) {
 
     EXPECT_EQ(state(), t.to);
     EXPECT_EQ(titlesOf(file), t.titles);
-    EXPECT_EQ(main().lblViewing->text(), QString::fromUtf8(t.status));
+    EXPECT_EQ(lblViewing()->text(), QString::fromUtf8(t.status));
     EXPECT_EQ(warning(), QString::fromUtf8(t.warning));
-    EXPECT_EQ(main().txtName->isEnabled(), t.to != Start::Browsing);
+    EXPECT_EQ(txtName()->isEnabled(), t.to != Start::Browsing);
 }
 
 using PA = PromptAnswer;
@@ -131,12 +130,12 @@ TEST_F(EditingTest, DuplicateQuestionAnsweredNoStoresNothing) {
 TEST_F(EditingTest, RetitledCardMovesToItsNewPlace) {
     main().selectListRow(0);
     main().EditTitle();
-    main().txtName->setText("D");
+    txtName()->setText("D");
     main().SaveCard(quidxmain::SaveForm::Menu);
     EXPECT_EQ(titlesOf(file), (Titles{"B", "C", "D"}));
     EXPECT_EQ(AppFixture::state().CurrentCard, 3);
-    EXPECT_EQ(main().List1->currentIndex().row(), 2);
-    EXPECT_EQ(main().txtComments->toPlainText(), "a");
+    EXPECT_EQ(List1()->currentIndex().row(), 2);
+    EXPECT_EQ(txtComments()->toPlainText(), "a");
 }
 
 TEST_F(EditingTest, RetitlingTheLastCardThenCancelLeavesTheFileAsItWas) {
@@ -144,23 +143,23 @@ TEST_F(EditingTest, RetitlingTheLastCardThenCancelLeavesTheFileAsItWas) {
     main().selectListRow(2);
     main().EditTitle();
     EXPECT_EQ(AppFixture::state().CurrentCard, 2);  // stepped back while the card is out
-    main().txtName->setText("Other");
+    txtName()->setText("Other");
     main().CancelEdit(quidxmain::CancelForm::Toolbar);
     EXPECT_EQ(readBytes(file), original);
-    EXPECT_EQ(main().txtName->text(), "C");
+    EXPECT_EQ(txtName()->text(), "C");
     EXPECT_EQ(AppFixture::state().CurrentCard, 3);
 }
 
 TEST_F(EditingTest, CancelOfANewCardWithNoCardShownBeforeLeavesTheBoxesEmpty) {
     AppFixture::state().CurrentCard = 0;
-    main().txtName->clear();
-    main().txtComments->clear();
+    txtName()->clear();
+    txtComments()->clear();
     main().AddCard();
-    main().txtName->setText("New");
+    txtName()->setText("New");
     main().CancelEdit(quidxmain::CancelForm::Toolbar);
-    EXPECT_TRUE(main().txtName->text().isEmpty());
-    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
-    EXPECT_TRUE(main().lblViewing->text().isEmpty());
+    EXPECT_TRUE(txtName()->text().isEmpty());
+    EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
+    EXPECT_TRUE(lblViewing()->text().isEmpty());
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C"}));
 }
 
@@ -169,14 +168,14 @@ TEST_F(EditingTest, DeleteQuestionsNameTheCard) {
     main().DeleteCard();
     EXPECT_EQ(onlyPrompt().text, "Are you sure you want to delete \r'B'");
 
-    main().List1->setFocus();
+    List1()->setFocus();
     prompter.answer(PromptAnswer::Yes);
-    QTest::keyClick(main().List1, Qt::Key_Delete);
+    QTest::keyClick(List1(), Qt::Key_Delete);
     Prompt p = onlyPrompt();
     EXPECT_EQ(p.text, "Are you sure you want to delete\r\n" + padded("B"));
     EXPECT_EQ(p.title, "Quiddex");
     EXPECT_EQ(titlesOf(file), (Titles{"A", "C"}));
-    EXPECT_EQ(main().txtName->text(), "C");
+    EXPECT_EQ(txtName()->text(), "C");
 }
 
 TEST_F(EditingTest, DeletingTheLastCardShowsTheNewLastCard) {
@@ -185,8 +184,8 @@ TEST_F(EditingTest, DeletingTheLastCardShowsTheNewLastCard) {
     main().DeleteCard();
     prompter.take();
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B"}));
-    EXPECT_EQ(main().txtName->text(), "B");
-    EXPECT_EQ(main().lblViewing->text(), "Viewing  2 of  2");
+    EXPECT_EQ(txtName()->text(), "B");
+    EXPECT_EQ(lblViewing()->text(), "Viewing  2 of  2");
 }
 
 TEST_F(EditingTest, DeleteWithNoFileOpenSaysSo) {
@@ -211,42 +210,42 @@ TEST_F(EditingTest, AddCardWithNoFileOffersANewOne) {
 TEST_F(EditingTest, KeysInTheTitleBoxSaveAndCancel) {
     main().show();
     main().AddCard();
-    QTest::keyClicks(main().txtName, "Dee");
-    QTest::keyClick(main().txtName, Qt::Key_Return);
+    QTest::keyClicks(txtName(), "Dee");
+    QTest::keyClick(txtName(), Qt::Key_Return);
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C", "Dee"}));
 
     main().EditTitle();
-    main().txtName->setText("Aa");
-    QTest::keyClick(main().txtName, Qt::Key_Escape);
+    txtName()->setText("Aa");
+    QTest::keyClick(txtName(), Qt::Key_Escape);
     EXPECT_EQ(titlesOf(file), (Titles{"A", "Aa", "B", "C"}));
     EXPECT_EQ(state(), Start::Browsing);
 }
 
 TEST_F(EditingTest, ChoosingAnotherCardWhileRetitlingPutsTheCardBackFirst) {
     main().EditTitle();
-    main().txtName->setText("Typed");
-    QRect third = main().List1->visualRect(main().titleList().index(2));
-    QTest::mouseClick(main().List1->viewport(), Qt::LeftButton, {}, third.center());
+    txtName()->setText("Typed");
+    QRect third = List1()->visualRect(main().titleList().index(2));
+    QTest::mouseClick(List1()->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C"}));
     EXPECT_EQ(state(), Start::Browsing);
-    EXPECT_EQ(main().txtName->text(), "C");
+    EXPECT_EQ(txtName()->text(), "C");
 }
 
 TEST_F(EditingTest, TextTypedAfterTheLastCharacterIsKept) {
     // The caret goes where a click right of the text, End or Ctrl+End puts it.
-    QTest::keyClick(main().txtComments, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(main().txtComments, " more");
+    QTest::keyClick(txtComments(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(txtComments(), " more");
     main().EditTitle();
-    QTest::keyClick(main().txtName, Qt::Key_End);
-    QTest::keyClicks(main().txtName, "x");
+    QTest::keyClick(txtName(), Qt::Key_End);
+    QTest::keyClicks(txtName(), "x");
     main().SaveCard(quidxmain::SaveForm::Menu);
     EXPECT_EQ(titlesOf(file), (Titles{"A", "Bx", "C"}));
     EXPECT_EQ(storedContents(2), "b more");
 
     // The title box takes no more than the title field holds.
     main().AddCard();
-    QTest::keyClicks(main().txtName, QString(70, 'T'));
-    EXPECT_EQ(main().txtName->text(), QString(64, 'T'));
+    QTest::keyClicks(txtName(), QString(70, 'T'));
+    EXPECT_EQ(txtName()->text(), QString(64, 'T'));
 }
 
 struct ContentsLimitCase {
@@ -260,7 +259,7 @@ class ContentsLimitTest : public EditingTest, public ::testing::WithParamInterfa
 
 TEST_P(ContentsLimitTest, TheContentsBoxRefusesWhatTheFieldCannotHold) {
     const ContentsLimitCase& c = GetParam();
-    QPlainTextEdit* box = main().txtComments;
+    QPlainTextEdit* box = txtComments();
     box->setPlainText(c.before);
     box->moveCursor(QTextCursor::End);
     for (QChar ch : c.typed) {
@@ -286,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditingTest, APasteTakesWhatFitsAndUndoTakesItBack) {
-    QPlainTextEdit* box = main().txtComments;
+    QPlainTextEdit* box = txtComments();
     const QString before = QString(590, 'a') + "\nend";  // 595 characters stored
     box->setPlainText(before);
     QTextCursor at = box->textCursor();
@@ -302,8 +301,8 @@ TEST_F(EditingTest, ARetitleThatCannotBeStoredPutsTheCardBackAsItWas) {
     const std::string original = readBytes(file);
     main().show();
     main().EditTitle();
-    main().txtName->setText("Zz");
-    main().txtComments->setPlainText("typed while retitling");
+    txtName()->setText("Zz");
+    txtComments()->setPlainText("typed while retitling");
     {
         // Storing under the new title fails; by the time the failure is read the disk is fine.
         std::optional<FileSizeLimit> limit(std::in_place, fs::file_size(file));
@@ -313,16 +312,16 @@ TEST_F(EditingTest, ARetitleThatCannotBeStoredPutsTheCardBackAsItWas) {
     EXPECT_EQ(onlyPrompt().text, "No File Specified");
     EXPECT_EQ(readBytes(file), original);
     EXPECT_EQ(state(), Start::Browsing);
-    EXPECT_EQ(main().txtName->text(), "B");
-    EXPECT_EQ(main().txtComments->toPlainText(), "b");
-    EXPECT_EQ(main().lblViewing->text(), "Viewing  2 of  3");
+    EXPECT_EQ(txtName()->text(), "B");
+    EXPECT_EQ(txtComments()->toPlainText(), "b");
+    EXPECT_EQ(lblViewing()->text(), "Viewing  2 of  3");
     EXPECT_EQ(warning(), "");
 }
 
 TEST_F(EditingTest, ARetitledCardThatCannotGoBackStaysInTheBoxes) {
     main().show();
     main().EditTitle();
-    main().txtName->setText("Zz");
+    txtName()->setText("Zz");
     {
         FileSizeLimit limit(fs::file_size(file));  // the file without the card: nothing can grow it
         main().SaveCard(quidxmain::SaveForm::Menu);
@@ -335,9 +334,9 @@ TEST_F(EditingTest, ARetitledCardThatCannotGoBackStaysInTheBoxes) {
     prompter.take();
     EXPECT_EQ(titlesOf(file), (Titles{"A", "C"}));
     EXPECT_EQ(state(), Start::Retitling);
-    EXPECT_EQ(main().txtName->text(), "B");
-    EXPECT_EQ(main().txtComments->toPlainText(), "b");
-    EXPECT_EQ(main().lblViewing->text(), "Editing Title");
+    EXPECT_EQ(txtName()->text(), "B");
+    EXPECT_EQ(txtComments()->toPlainText(), "b");
+    EXPECT_EQ(lblViewing()->text(), "Editing Title");
     EXPECT_EQ(warning(), " Title Edit Not Saved");
 
     main().CancelEdit(quidxmain::CancelForm::Toolbar);
@@ -350,7 +349,7 @@ TEST_F(EditingTest, SaveWithAnEmptyTitleKeepsTheEditAndItsWarning) {
     for (Start edit : {Start::Adding, Start::Retitling}) {
         enter(edit);
         const QString shownWarning = warning();
-        main().txtName->clear();
+        txtName()->clear();
         main().SaveCard(quidxmain::SaveForm::Toolbar);
         EXPECT_EQ(state(), edit);
         EXPECT_EQ(warning(), shownWarning);
@@ -366,16 +365,16 @@ TEST_F(EditingTest, ChoosingACardWhileAddingEndsTheAddingFirst) {
     clickRow(2);
     EXPECT_EQ(state(), Start::Browsing);
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C"}));
-    EXPECT_EQ(main().txtName->text(), "C");
-    EXPECT_EQ(main().lblViewing->text(), "Viewing  3 of  3");
+    EXPECT_EQ(txtName()->text(), "C");
+    EXPECT_EQ(lblViewing()->text(), "Viewing  3 of  3");
     EXPECT_EQ(warning(), "");
 
     // The card shown is the current card: its edits are written back, and Delete deletes it.
-    main().txtComments->setPlainText("edited");
+    txtComments()->setPlainText("edited");
     leaveContentsBox();
     EXPECT_EQ(storedContents(3), "edited");
     prompter.answer(PromptAnswer::Yes);
-    QTest::keyClick(main().List1, Qt::Key_Delete);
+    QTest::keyClick(List1(), Qt::Key_Delete);
     prompter.take();
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B"}));
 }
@@ -389,17 +388,17 @@ TEST_P(CancelWithNoCardShownTest, TheBoxesStayEmptyAndNoTitleIsChosen) {
     main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     main().AddCard();
-    QTest::keyClicks(main().txtName, "New");
+    QTest::keyClicks(txtName(), "New");
     if (GetParam() == quidxmain::CancelForm::Escape)
-        QTest::keyClick(main().txtName, Qt::Key_Escape);
+        QTest::keyClick(txtName(), Qt::Key_Escape);
     else
         main().CancelEdit(quidxmain::CancelForm::Toolbar);
 
-    EXPECT_TRUE(main().List1->hasFocus());
-    EXPECT_TRUE(main().txtName->text().isEmpty());
-    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+    EXPECT_TRUE(List1()->hasFocus());
+    EXPECT_TRUE(txtName()->text().isEmpty());
+    EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
     EXPECT_EQ(state().CurrentCard, 0);
-    EXPECT_FALSE(main().List1->currentIndex().isValid());
+    EXPECT_FALSE(List1()->currentIndex().isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CancelWithNoCardShownTest,

@@ -40,7 +40,7 @@ protected:
     }
     void leaveContentsBox() {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(main().txtComments, &out);
+        QApplication::sendEvent(txtComments(), &out);
     }
     std::string contentsOfCard(const fs::path& file, int n) {
         std::string field = DecodeText(readRecord(file, n).contents());
@@ -68,8 +68,8 @@ TEST_P(NewFileRefusesTest, NameIsRefusedAndNoFileIsLeftOpen) {
     EXPECT_EQ(p.icon, PromptIcon::Information);
     EXPECT_TRUE(files->newFileWindow()->isVisible());
     EXPECT_TRUE(state().CurrentFile.isEmpty());
-    EXPECT_TRUE(main().txtName->text().isEmpty());
-    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+    EXPECT_TRUE(txtName()->text().isEmpty());
+    EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
     EXPECT_TRUE(fs::is_empty(programDir));
 }
 
@@ -101,7 +101,7 @@ TEST_P(NewFileCreatesTest, FileIsMadeInTheProgramFolderWhateverFolderIsCurrent) 
     EXPECT_EQ(fs::file_size(made), 0u);
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
     EXPECT_EQ(QDir::currentPath(), qpath(elsewhere.path()));
-    EXPECT_EQ(main().lblFileName->text(), qpath(made));
+    EXPECT_EQ(lblFileName()->text(), qpath(made));
     EXPECT_EQ(main().titleList().count(), 0);
     EXPECT_EQ(state().CurrentCard, 0);
     runDeletes();
@@ -149,8 +149,8 @@ class SaveFirstTest : public FileCommandsTest, public ::testing::WithParamInterf
 TEST_P(SaveFirstTest, ShownCardIsWrittenBackOnlyWhenTheCommandSaysSo) {
     const fs::path file = launchWith({{"Apple", "red"}});
     main().selectListRow(0);
-    main().txtName->setText(GetParam().title);
-    main().txtComments->setPlainText(GetParam().contents);
+    txtName()->setText(GetParam().title);
+    txtComments()->setPlainText(GetParam().contents);
 
     const std::string command = GetParam().command;
     if (command == "New") files->mnuNewFile_Click();
@@ -197,16 +197,16 @@ TEST_P(OpenPathTest, OpensTheSelectedFileAndRecordsIt) {
     EXPECT_EQ(state().CurrentFile, qpath(chosen));
     EXPECT_EQ(state().BrowseDir, byButton ? qpath(folder) : state().ProgramDir);
     EXPECT_EQ(listedTitles(), QStringList({padded("Ann"), padded("Bob")}));
-    EXPECT_TRUE(main().txtName->text().isEmpty());
-    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
-    EXPECT_TRUE(main().lblViewing->text().isEmpty());
-    EXPECT_EQ(main().lblFileName->text(), qpath(chosen));
+    EXPECT_TRUE(txtName()->text().isEmpty());
+    EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
+    EXPECT_TRUE(lblViewing()->text().isEmpty());
+    EXPECT_EQ(lblFileName()->text(), qpath(chosen));
     EXPECT_EQ(setting("PrevFile1"), chosen.string());
     EXPECT_TRUE(isClosed(window));
 
     // No card of the new file is shown, so text typed into the empty box goes nowhere.
     const std::string before = readBytes(chosen);
-    main().txtComments->setPlainText("typed before choosing a title");
+    txtComments()->setPlainText("typed before choosing a title");
     leaveContentsBox();
     EXPECT_EQ(readBytes(chosen), before);
 }
@@ -248,7 +248,7 @@ TEST_F(FileCommandsTest, EscapeInTheFolderListClosesTheOpenWindow) {
 
 TEST_F(FileCommandsTest, FileWindowsHideTheHoverTipOnLoadAndUnderTheMouse) {
     launch();
-    auto tipShowing = [this] { main().txtToolTip->show(); };
+    auto tipShowing = [this] { txtToolTip()->show(); };
     auto hover = [](QWidget* control) {
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
@@ -267,7 +267,7 @@ TEST_F(FileCommandsTest, FileWindowsHideTheHoverTipOnLoadAndUnderTheMouse) {
                                 Loading{"Default File notice", [this] { files->mnuViewDefaultFile_Click(); }}}) {
         tipShowing();
         load.open();
-        EXPECT_TRUE(main().txtToolTip->isHidden()) << load.window;
+        EXPECT_TRUE(txtToolTip()->isHidden()) << load.window;
     }
 
     quidxNewFile& newFile = *files->newFileWindow();
@@ -275,7 +275,7 @@ TEST_F(FileCommandsTest, FileWindowsHideTheHoverTipOnLoadAndUnderTheMouse) {
     for (QWidget* control : {static_cast<QWidget*>(newFile.cmdOkay), saveAs->File1->viewport(), saveAs->Dir1->viewport()}) {
         tipShowing();
         hover(control);
-        EXPECT_TRUE(main().txtToolTip->isHidden()) << control->objectName().toStdString();
+        EXPECT_TRUE(txtToolTip()->isHidden()) << control->objectName().toStdString();
     }
 }
 
@@ -306,8 +306,8 @@ TEST_F(FileCommandsTest, AFileNameWithMarkupIsShownAsItIs) {
     ASSERT_TRUE(window.Dir1->setPath(qpath(dir.path())));
     ASSERT_TRUE(window.File1->selectFile("<b>Big.quidx"));
     QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
-    EXPECT_EQ(main().lblFileName->text(), qpath(odd));
-    EXPECT_EQ(main().lblFileName->textFormat(), Qt::PlainText);
+    EXPECT_EQ(lblFileName()->text(), qpath(odd));
+    EXPECT_EQ(lblFileName()->textFormat(), Qt::PlainText);
 
     // The program's real message and input boxes, with a line break in them.
     QtPrompter real;
@@ -333,10 +333,10 @@ TEST_F(FileCommandsTest, CloseLeavesABlankWindowAndNoCard) {
     EXPECT_TRUE(state().CurrentFile.isEmpty());
     EXPECT_EQ(state().CurrentCard, 0);
     EXPECT_EQ(main().titleList().count(), 0);
-    EXPECT_TRUE(main().txtName->text().isEmpty());
-    EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
-    EXPECT_TRUE(main().lblFileName->text().isEmpty());
-    EXPECT_TRUE(main().lblViewing->text().isEmpty());
+    EXPECT_TRUE(txtName()->text().isEmpty());
+    EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
+    EXPECT_TRUE(lblFileName()->text().isEmpty());
+    EXPECT_TRUE(lblViewing()->text().isEmpty());
 }
 
 struct MenuCase {
@@ -352,16 +352,16 @@ class FileMenuTest : public FileCommandsTest, public ::testing::WithParamInterfa
 TEST_P(FileMenuTest, PrintEntriesFollowTheOpenFileAndTheBoxes) {
     launchWith({{"Apple", "red"}});
     if (!GetParam().fileOpen) files->mnuClose_Click();
-    main().txtName->setText(GetParam().title);
-    main().txtComments->setPlainText(GetParam().contents);
-    main().mnuPrint->setEnabled(!GetParam().print);
-    main().mnuPrintCurrentCard->setEnabled(!GetParam().printCurrentCard);
+    txtName()->setText(GetParam().title);
+    txtComments()->setPlainText(GetParam().contents);
+    mnuPrint()->setEnabled(!GetParam().print);
+    mnuPrintCurrentCard()->setEnabled(!GetParam().printCurrentCard);
 
     files->mnuFile_Click();
 
-    EXPECT_EQ(main().mnuPrint->isEnabled(), GetParam().print);
-    EXPECT_EQ(main().mnuPrintCurrentCard->isEnabled(), GetParam().printCurrentCard);
-    EXPECT_TRUE(main().CloseTips->isActive());
+    EXPECT_EQ(mnuPrint()->isEnabled(), GetParam().print);
+    EXPECT_EQ(mnuPrintCurrentCard()->isEnabled(), GetParam().printCurrentCard);
+    EXPECT_TRUE(CloseTips()->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, FileMenuTest,

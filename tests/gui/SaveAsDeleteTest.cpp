@@ -58,10 +58,10 @@ protected:
     // The open file is the copy, listed, with no card shown.
     void expectWorkingOn(const fs::path& file) {
         EXPECT_EQ(state().CurrentFile, qpath(file));
-        EXPECT_EQ(main().lblFileName->text(), qpath(file));
+        EXPECT_EQ(lblFileName()->text(), qpath(file));
         EXPECT_EQ(listedTitles(), QStringList({padded("Ann"), padded("Bob")}));
-        EXPECT_TRUE(main().txtName->text().isEmpty());
-        EXPECT_TRUE(main().txtComments->toPlainText().isEmpty());
+        EXPECT_TRUE(txtName()->text().isEmpty());
+        EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
         EXPECT_EQ(state().CurrentCard, 0);
         EXPECT_TRUE(window->isVisible());
     }
@@ -213,7 +213,7 @@ TEST_F(SaveAsTest, FailedCopyPutsTheOldDefaultBack) {
     EXPECT_EQ(shown[1].text, "Bad File Name\rPlease try again with a different name");
     EXPECT_TRUE(window->SaveAsError);
     EXPECT_EQ(setting("DefaultFile"), source.string());
-    EXPECT_TRUE(main().lblFileName->text().isEmpty());
+    EXPECT_TRUE(lblFileName()->text().isEmpty());
     EXPECT_EQ(state().CurrentFile, qpath(source));  // the new-name path keeps naming the old file
 }
 

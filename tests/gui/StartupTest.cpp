@@ -20,19 +20,19 @@ TEST_F(StartupTest, FreshStoreComesUpWithNoFileAndNoMessage) {
     ASSERT_TRUE(start());
     EXPECT_EQ(setting("AppDir"), QDir::currentPath().toStdString());
     EXPECT_EQ(setting("NoSplash"), "False");
-    EXPECT_FALSE(main().mnuSplashScreen->isChecked());
+    EXPECT_FALSE(mnuSplashScreen()->isChecked());
     EXPECT_TRUE(state().CurrentFile.isEmpty());
     EXPECT_EQ(state().VersionText, "1.03");
     EXPECT_EQ(state().BrowseDir, state().ProgramDir);
     EXPECT_EQ(main().titleList().count(), 0);
-    EXPECT_TRUE(main().lblViewing->text().isEmpty());
+    EXPECT_TRUE(lblViewing()->text().isEmpty());
     EXPECT_TRUE(main().isVisible());
 }
 
 TEST_F(StartupTest, NoSplashTrueChecksTheMenuItem) {
     setSetting("NoSplash", "True");
     ASSERT_TRUE(start());
-    EXPECT_TRUE(main().mnuSplashScreen->isChecked());
+    EXPECT_TRUE(mnuSplashScreen()->isChecked());
     EXPECT_EQ(setting("NoSplash"), "True");
 }
 
@@ -41,8 +41,8 @@ TEST_F(StartupTest, DefaultFileIsListedWithNoCardChosen) {
     ASSERT_TRUE(start());
     EXPECT_EQ(state().CurrentFile.toStdString(), file.string());
     EXPECT_EQ(listedTitles(), QStringList({padded("Apple"), padded("Banana"), padded("Cherry")}));
-    EXPECT_EQ(main().lblViewing->text(), " 3 Cards");
-    EXPECT_EQ(main().lblFileName->text().toStdString(), file.string());
+    EXPECT_EQ(lblViewing()->text(), " 3 Cards");
+    EXPECT_EQ(lblFileName()->text().toStdString(), file.string());
     EXPECT_EQ(state().CurrentCard, 0);
 }
 
@@ -51,7 +51,7 @@ TEST_F(StartupTest, DefaultFileInMissingFolderLeavesNoFileOpen) {
     ASSERT_TRUE(start());
     EXPECT_TRUE(state().CurrentFile.isEmpty());
     EXPECT_EQ(main().titleList().count(), 0);
-    EXPECT_TRUE(main().lblViewing->text().isEmpty());
+    EXPECT_TRUE(lblViewing()->text().isEmpty());
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
@@ -95,8 +95,8 @@ TEST_P(UnreadableDefaultTest, LeavesNoFileOpenAndSaysNothing) {
 
     EXPECT_TRUE(state().CurrentFile.isEmpty());
     EXPECT_EQ(main().titleList().count(), 0);
-    EXPECT_TRUE(main().lblViewing->text().isEmpty());
-    EXPECT_TRUE(main().lblFileName->text().isEmpty());
+    EXPECT_TRUE(lblViewing()->text().isEmpty());
+    EXPECT_TRUE(lblFileName()->text().isEmpty());
     // Unexpected prompts ("No File Specified") fail the test as it ends.
 }
 
@@ -121,7 +121,7 @@ TEST_F(StartupTest, DefaultFileNotYetCreatedIsCreatedEmpty) {
     ASSERT_TRUE(start());
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(fs::file_size(file), 0u);
-    EXPECT_EQ(main().lblViewing->text(), " 0 Cards");
+    EXPECT_EQ(lblViewing()->text(), " 0 Cards");
 }
 
 TEST_F(StartupTest, LegacyDefaultFileIsConvertedWithItsMessage) {

@@ -42,14 +42,14 @@ protected:
         QApplication::sendEvent(w, &move);
     }
     PictureButton* button(const char* name) { return main().button(QLatin1String(name)); }
-    QLineEdit* tip() { return main().txtToolTip; }
+    QLineEdit* tip() { return txtToolTip(); }
     FileCommands& files() { return main().fileCommands(); }
 };
 
 TEST_F(ToolbarTest, TipShowsAfterASecondAtRestAndGoesOnTheStrip) {
     moveOver(button("picCopy"));
     EXPECT_FALSE(tip()->isVisible());
-    EXPECT_TRUE(main().Timer1->isActive());
+    EXPECT_TRUE(Timer1()->isActive());
     EXPECT_EQ(main().PendingTip, 9);
 
     main().Timer1_Timer();  // one second at rest
@@ -58,21 +58,21 @@ TEST_F(ToolbarTest, TipShowsAfterASecondAtRestAndGoesOnTheStrip) {
     EXPECT_EQ(tip()->pos(), QPoint(twips(3280), twips(10)));
     EXPECT_GE(tip()->width(), twips(875));  // wider only as far as its text needs
 
-    moveOver(main().Picture3);
+    moveOver(Picture3());
     EXPECT_FALSE(tip()->isVisible());
     // The tip timer still fires, but the closing timer takes the tip away again at once.
     main().Timer1_Timer();
-    EXPECT_TRUE(main().CloseTips->isActive());
+    EXPECT_TRUE(CloseTips()->isActive());
     main().CloseTips_Timer();
     EXPECT_FALSE(tip()->isVisible());
-    EXPECT_FALSE(main().Timer1->isActive());
+    EXPECT_FALSE(Timer1()->isActive());
 }
 
 TEST_F(ToolbarTest, MovingAcrossButtonsKeepsRestartingTheWait) {
     moveOver(button("picAddCard"));
     QTest::qWait(200);
     moveOver(button("picOpenFile"));
-    EXPECT_GT(main().Timer1->remainingTime(), 850);
+    EXPECT_GT(Timer1()->remainingTime(), 850);
     EXPECT_FALSE(tip()->isVisible());
     EXPECT_FALSE(main().closeTipsRunning());
     EXPECT_EQ(main().PendingTip, 5);
@@ -84,7 +84,7 @@ TEST_F(ToolbarTest, ButtonsInvertWhilePressedAndRunTheirCommandOnClick) {
     EXPECT_TRUE(add->isInverted());
     QTest::mouseRelease(add, Qt::LeftButton);
     EXPECT_FALSE(add->isInverted());
-    EXPECT_EQ(main().lblViewing->text(), "Adding Card");
+    EXPECT_EQ(lblViewing()->text(), "Adding Card");
 }
 
 struct CursorCase {
@@ -103,8 +103,8 @@ TEST_P(CursorTest, CursorTellsWhetherTheCommandCanRun) {
     const CursorCase& c = GetParam();
     if (!c.fileOpen) state().CurrentFile.clear();
     if (c.adding) main().AddCard();
-    main().txtName->setText(c.title);
-    main().txtComments->setPlainText(c.contents);
+    txtName()->setText(c.title);
+    txtComments()->setPlainText(c.contents);
     moveOver(button(c.button));
     EXPECT_EQ(main().showsAvailableCursor(QLatin1String(c.button)), c.available);
 }
@@ -127,31 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolbarTest, DialNumberComesFromTheSelectionWhenThereIsOne) {
-    main().txtComments->setPlainText("Home 12\nWork 555-0199");
-    QTextCursor cursor = main().txtComments->textCursor();
+    txtComments()->setPlainText("Home 12\nWork 555-0199");
+    QTextCursor cursor = txtComments()->textCursor();
     cursor.setPosition(8);
     cursor.setPosition(21, QTextCursor::KeepAnchor);
-    main().txtComments->setTextCursor(cursor);
+    txtComments()->setTextCursor(cursor);
     moveOver(button("picModem"));
     EXPECT_EQ(state().PhoneNumber, "5550199");
 }
 
 TEST_F(ToolbarTest, HintSpotsShowTheirHints) {
     main().show();
-    moveOver(main().lblListTip);
+    moveOver(lblListTip());
     auto* tips = static_cast<Tips*>(main().tipsWindow());
     ASSERT_NE(tips, nullptr);
     EXPECT_TRUE(tips->isVisible());
     EXPECT_TRUE(tips->hint().startsWith("If you press a letter key while the card list box has the focus,"));
     EXPECT_EQ(tips->height(), twips(900));
 
-    moveOver(main().lblContentsTip);
+    moveOver(lblContentsTip());
     EXPECT_TRUE(tips->hint().startsWith("When you enter or change information in the contents box, it's automatically saved."));
     EXPECT_TRUE(tip()->isVisible());
     EXPECT_EQ(tip()->text(), " Save New/Edit");
-    EXPECT_FALSE(main().Timer1->isActive());
+    EXPECT_FALSE(Timer1()->isActive());
 
-    moveOver(main().List1->viewport());
+    moveOver(List1()->viewport());
     EXPECT_FALSE(tips->isVisible());
 }
 
@@ -164,11 +164,11 @@ class FullTitleTest : public ToolbarTest, public ::testing::WithParamInterface<F
 
 // Titles of a narrow letter fit the width the length gives; wide letters widen the box (below).
 TEST_P(FullTitleTest, WidthFollowsTheTitleLength) {
-    main().txtName->setText(padded(QString(GetParam().length, 'i')));
-    moveOver(main().Image7);
-    EXPECT_TRUE(main().txtFullTitle->isVisible());
-    EXPECT_EQ(main().txtFullTitle->text(), QString(GetParam().length, 'i'));
-    EXPECT_EQ(main().txtFullTitle->width(), GetParam().width);
+    txtName()->setText(padded(QString(GetParam().length, 'i')));
+    moveOver(Image7());
+    EXPECT_TRUE(txtFullTitle()->isVisible());
+    EXPECT_EQ(txtFullTitle()->text(), QString(GetParam().length, 'i'));
+    EXPECT_EQ(txtFullTitle()->width(), GetParam().width);
 }
 
 INSTANTIATE_TEST_SUITE_P(NarrowLetters, FullTitleTest,
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(NarrowLetters, FullTitleTest,
 TEST_F(ToolbarTest, OpeningTheOptionsMenuShowsTheSplashSetting) {
     setSetting("NoSplash", "True");
     emit main().menu("mnuOptions")->aboutToShow();
-    EXPECT_TRUE(main().mnuSplashScreen->isChecked());
+    EXPECT_TRUE(mnuSplashScreen()->isChecked());
     EXPECT_EQ(state().SettingValue, "True");
     EXPECT_TRUE(main().closeTipsRunning());
 }
@@ -240,8 +240,8 @@ protected:
 
 TEST_F(TextFitTest, DesignFacesAreTheirMetricTwins) {
     EXPECT_EQ(QFontInfo(main().font()).family(), "Liberation Sans");
-    EXPECT_EQ(QFontInfo(main().txtComments->font()).family(), "Liberation Sans");
-    EXPECT_EQ(QFontInfo(main().txtWarning->font()).family(), "Liberation Serif");
+    EXPECT_EQ(QFontInfo(txtComments()->font()).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(txtWarning()->font()).family(), "Liberation Serif");
 }
 
 TEST_F(TextFitTest, EveryTextShowsWhole) {
@@ -253,30 +253,30 @@ TEST_F(TextFitTest, EveryTextShowsWhole) {
     }
 
     main().AddCard();
-    expectWhole(main().txtWarning, " New Card Not Saved");
-    moveOver(main().lblContentsTip);
+    expectWhole(txtWarning(), " New Card Not Saved");
+    moveOver(lblContentsTip());
     auto* tips = static_cast<Tips*>(main().tipsWindow());
     expectWhole(tips, "To save a new card");
     main().CancelEdit(quidxmain::CancelForm::Escape);
     main().selectListRow(0);
     main().EditTitle();
-    expectWhole(main().txtWarning, " Title Edit Not Saved");
+    expectWhole(txtWarning(), " Title Edit Not Saved");
     main().CancelEdit(quidxmain::CancelForm::Toolbar);
-    moveOver(main().lblContentsTip);
+    moveOver(lblContentsTip());
     expectWhole(tips, "When you enter or change");
-    moveOver(main().lblListTip);
+    moveOver(lblListTip());
     expectWhole(tips, "If you press a letter key");
 
     const QString most = signedNumber(kMaxCards);
     for (const QString& status : {"Viewing " + most + " of " + most, most + " Cards", QString("Adding Card"),
                                   QString("Editing Title")})
-        expectWhole(main().lblViewing, status);
-    expectWhole(main().lblLoading, "Refreshing");
+        expectWhole(lblViewing(), status);
+    expectWhole(lblLoading(), "Refreshing");
 
     // A title of the widest letter is wider than the window itself.
-    main().txtName->setText(QString(64, 'W'));
-    moveOver(main().Image7);
-    expectWhole(main().txtFullTitle, QString(64, 'W'));
+    txtName()->setText(QString(64, 'W'));
+    moveOver(Image7());
+    expectWhole(txtFullTitle(), QString(64, 'W'));
 
     setSetting("DefaultFile", "");
     files().mnuViewDefaultFile_Click();
@@ -292,11 +292,11 @@ TEST_F(TextFitTest, ALongPathIsShortenedInItsFoldersNeverInItsFileName) {
     const QString name = "/Wide Friends and Family.quidx";
     state().CurrentFile = "/home/" + QString(40, 'm') + "/" + QString(30, 'W') + name;
     main().RefreshFileNameBox();
-    const QString shown = main().lblFileName->text();
+    const QString shown = lblFileName()->text();
     EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("..." + name)) << shown.toStdString();
-    EXPECT_LE(QFontMetricsF(main().lblFileName->font()).horizontalAdvance(shown),
-              main().lblFileName->contentsRect().width());
+    EXPECT_LE(QFontMetricsF(lblFileName()->font()).horizontalAdvance(shown),
+              lblFileName()->contentsRect().width());
 }
 
 // The best contrast between a pixel of a box's drawn text and the box's own background (its
@@ -317,7 +317,7 @@ double textContrast(QWidget* box) {
 TEST_F(TextFitTest, TextsNobodyMayChangeAreEasyToRead) {
     main().show();
     main().selectListRow(0);
-    QLineEdit* title = main().txtName;
+    QLineEdit* title = txtName();
     QTest::keyClicks(title, "x");
     EXPECT_EQ(title->text(), "Ann");  // nothing can be typed into the shown title
     EXPECT_FALSE(title->isEnabled());
@@ -337,7 +337,7 @@ TEST_F(ToolbarTest, AShownTipLetsTheMouseThroughToTheButtonsBeneath) {
     ASSERT_TRUE(tip()->isVisible());
     ASSERT_TRUE(tip()->geometry().contains(onIt));
 
-    const QPoint at = main().Picture3->mapTo(&main(), onIt);
+    const QPoint at = Picture3()->mapTo(&main(), onIt);
     QTest::mouseMove(main().windowHandle(), at);
     EXPECT_EQ(main().PendingTip, 12);  // the tip of the button beneath is on its way
     QTest::mouseClick(main().windowHandle(), Qt::LeftButton, {}, at);

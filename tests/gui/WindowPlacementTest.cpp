@@ -99,20 +99,20 @@ protected:
 };
 
 TEST_F(LeavingTest, ExitAndClosingWriteTheShownCardBack) {
-    main().txtComments->setPlainText("changed");
+    txtComments()->setPlainText("changed");
     main().Exit();
     EXPECT_TRUE(programEnded);
     EXPECT_EQ(contentsOf(1), "changed");
 
     programEnded = false;
     main().selectListRow(1);
-    main().txtComments->setPlainText("closed");
+    txtComments()->setPlainText("closed");
     main().close();
     EXPECT_FALSE(programEnded);  // the program was already on its way out
 }
 
 TEST_F(LeavingTest, ClosingTheWindowWritesTheShownCardBack) {
-    main().txtComments->setPlainText("closed");
+    txtComments()->setPlainText("closed");
     main().close();
     EXPECT_TRUE(programEnded);
     EXPECT_EQ(contentsOf(1), "closed");
@@ -121,15 +121,15 @@ TEST_F(LeavingTest, ClosingTheWindowWritesTheShownCardBack) {
 TEST_F(LeavingTest, ANewCardNotYetSavedIsNotWritten) {
     const std::string before = readBytes(file);
     main().AddCard();
-    main().txtName->setText("Cy");
-    main().txtComments->setPlainText("typed");
+    txtName()->setText("Cy");
+    txtComments()->setPlainText("typed");
     main().Exit();
     EXPECT_EQ(readBytes(file), before);
 }
 
 TEST_F(LeavingTest, ACardBeingRetitledGoesBackUnderItsOldTitle) {
     main().EditTitle();
-    main().txtName->setText("Zed");
+    txtName()->setText("Zed");
     main().close();
     EXPECT_EQ(titlesOf(file), (std::vector<std::string>{"Ann", "Bob"}));
     EXPECT_EQ(contentsOf(1), "old");

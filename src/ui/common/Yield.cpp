@@ -16,12 +16,13 @@ QElapsedTimer& sinceLastPass() {
 
 }  // namespace
 
-void yieldToEvents() {
-    if (sinceLastPass().elapsed() >= kYieldIntervalMs) yieldToEventsNow();
+void repaintDuringWork() {
+    if (sinceLastPass().elapsed() >= kYieldIntervalMs) repaintDuringWorkNow();
 }
 
-void yieldToEventsNow() {
-    QCoreApplication::processEvents();
+void repaintDuringWorkNow() {
+    // Typed keys and clicks are held, not lost: they arrive once the work is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     sinceLastPass().restart();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// Long loops (listing 32,767 titles, rewriting a file) let pending window events run now and
-// then, so the window stays responsive without the loop paying for an event pass per record.
+// Long loops (listing 32,767 titles, rewriting a file) let the screen repaint now and then, so
+// their progress shows without the loop paying for a pass per record. Only painting and timers
+// run: input waits until the loop is done, so no other command can start in its middle.
 
 namespace quiddex {
 
-// Runs pending events if the last pass was more than a few milliseconds ago.
-void yieldToEvents();
+// Repaints what is pending if the last pass was more than a few milliseconds ago.
+void repaintDuringWork();
 
-// Runs pending events now (before a long step, so that what was just shown gets painted).
-void yieldToEventsNow();
+// Repaints what is pending now (before a long step, so that what was just shown is seen).
+void repaintDuringWorkNow();
 
 }  // namespace quiddex

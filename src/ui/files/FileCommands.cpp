@@ -11,11 +11,6 @@
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTimer>
 
 namespace quiddex {
 namespace {
@@ -47,11 +42,11 @@ FileCommands::~FileCommands() {
 }
 
 void FileCommands::saveShownCardIfTitled() {
-    if (!main_.txtName->text().isEmpty()) main_.UpdateCurrentRecord();
+    if (!main_.titleText().isEmpty()) main_.UpdateCurrentRecord();
 }
 
 void FileCommands::mnuNewFile_Click() {
-    if (!trimBlanks(main_.txtName->text()).isEmpty() && !trimBlanks(main_.txtComments->toPlainText()).isEmpty())
+    if (!trimBlanks(main_.titleText()).isEmpty() && !trimBlanks(main_.contentsText()).isEmpty())
         main_.UpdateCurrentRecord();
     showOnce(newFile_, [this] { return new quidxNewFile(app_, main_, &main_); });
 }
@@ -62,23 +57,13 @@ void FileCommands::mnuOpenFile_Click() {
 }
 
 void FileCommands::mnuClose_Click() {
-    SharedState& s = app_.state();
-    if (!main_.txtComments->toPlainText().isEmpty()) main_.UpdateCurrentRecord();
-    s.CurrentFile.clear();
-    main_.txtName->clear();
-    main_.txtComments->clear();
-    main_.titleList().clear();
-    main_.lblFileName->clear();
-    main_.lblViewing->clear();
-    s.CurrentCard = 0;
-    main_.SetHScroll();
+    if (!main_.contentsText().isEmpty()) main_.UpdateCurrentRecord();
+    main_.showNoFile();
 }
 
 void FileCommands::mnuFile_Click() {
     main_.startCloseTips();
-    main_.mnuPrint->setEnabled(!app_.state().CurrentFile.isEmpty());
-    main_.mnuPrintCurrentCard->setEnabled(!main_.txtName->text().isEmpty() ||
-                                          !main_.txtComments->toPlainText().isEmpty());
+    main_.updateActionStates();
 }
 
 void FileCommands::mnuSaveAs_Click() {
@@ -114,7 +99,16 @@ void FileCommands::mnuViewDefaultFile_Click() {
     shown->show();
 }
 
-void FileCommands::mnuPrevFile_Click(int n) { recent_.openEntry(n); }
+void FileCommands::mnuPrevFile_Click(int n) {
+    const QString path = recent_.entry(n);
+    if (!path.isEmpty()) openFile(path);
+}
+
+void FileCommands::openFile(const QString& path) {
+    main_.showOpenedFile(path);
+    // Recorded whether or not the file could be read.
+    recent_.SetFileList();
+}
 
 quidxNewFile* FileCommands::newFileWindow() const { return newFile_; }
 quidxFileOpen* FileCommands::fileOpenWindow() const { return fileOpen_; }

@@ -37,8 +37,12 @@ public:
     void mnuDeleteFile_Click();
     void mnuDefaultFile_Click();
     void mnuViewDefaultFile_Click();
-    // The recent entry n (1 to 3) of the File menu.
+    // The recent entry n (1 to 3) of the File menu; an empty entry does nothing. The shown
+    // card is not saved first.
     void mnuPrevFile_Click(int n);
+    // Makes the path the open file (the Open window and the recent entries) and puts it at
+    // the head of the recent files.
+    void openFile(const QString& path);
 
     void DisplayFileList();
     void SetFileList();

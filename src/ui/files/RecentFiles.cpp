@@ -7,10 +7,7 @@
 #include "ui/files/quidxSaveAs.h"
 #include "ui/main/quidxmain.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QStringList>
 
 #include <array>
 
@@ -21,18 +18,17 @@ RecentFiles::RecentFiles(App& app, quidxmain& main) : app_(app), main_(main) {}
 void RecentFiles::DisplayFileList() {
     SharedState& s = app_.state();
     const std::array<QString*, 3> recent{&s.RecentFile1, &s.RecentFile2, &s.RecentFile3};
-    const std::array<QAction*, 3> entries{main_.mnuPrevFile1, main_.mnuPrevFile2, main_.mnuPrevFile3};
+    QStringList captions;
     for (int i = 0; i < 3; ++i) {
         const QString number = QString::number(i + 1);
         *recent[i] = fetchSetting(app_, QStringLiteral("PrevFile") + number);
-        const bool used = !recent[i]->isEmpty();
-        entries[i]->setVisible(used);
         // A "&" in a file name is shown as itself, not taken for a menu shortcut.
-        if (used)
-            entries[i]->setText(number + QStringLiteral(". ") +
-                                QString(quidxSaveAs::FileNameOnly(*recent[i])).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        captions << (recent[i]->isEmpty() ? QString()
+                                          : number + QStringLiteral(". ") +
+                                                QString(quidxSaveAs::FileNameOnly(*recent[i]))
+                                                    .replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
-    main_.mnuSeperater9->setVisible(!s.RecentFile1.isEmpty());
+    main_.showRecentEntries(captions);
 }
 
 void RecentFiles::SetFileList() {
@@ -48,26 +44,10 @@ void RecentFiles::SetFileList() {
     DisplayFileList();
 }
 
-void RecentFiles::openFile(const QString& path) {
-    SharedState& s = app_.state();
-    s.CurrentFile = path;
-    // No card of this file is shown yet: nothing may be written back under the number of a
-    // card shown from the previous file.
-    s.CurrentCard = 0;
-    main_.RefreshFileNameBox();
-    main_.RefreshList();
-    main_.txtComments->clear();
-    main_.txtName->clear();
-    main_.lblViewing->clear();
-    SetFileList();
-}
-
-void RecentFiles::openEntry(int n) {
+QString RecentFiles::entry(int n) const {
     const SharedState& s = app_.state();
     const QString* paths[] = {&s.RecentFile1, &s.RecentFile2, &s.RecentFile3};
-    if (n < 1 || n > 3 || paths[n - 1]->isEmpty()) return;
-    const QString path = *paths[n - 1];
-    openFile(path);
+    return n < 1 || n > 3 ? QString() : *paths[n - 1];
 }
 
 }  // namespace quiddex

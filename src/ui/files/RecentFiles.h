@@ -20,12 +20,8 @@ public:
     // (by the file itself, however either is spelled).
     void SetFileList();
 
-    // Makes the path the open file: names it in the status line, lists its titles, leaves no
-    // card shown, and records it as the most recent file whether or not it could be read.
-    void openFile(const QString& path);
-    // Opens the recent entry n (1 to 3); an empty entry does nothing. The shown card is not
-    // saved first.
-    void openEntry(int n);
+    // The path of entry n (1 to 3); empty when there is none.
+    QString entry(int n) const;
 
 private:
     App& app_;

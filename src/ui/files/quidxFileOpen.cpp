@@ -2,9 +2,8 @@
 
 #include "app/App.h"
 #include "ui/common/FileBrowser.h"
-#include "ui/common/Yield.h"
 #include "ui/files/DialogSupport.h"
-#include "ui/files/RecentFiles.h"
+#include "ui/files/FileCommands.h"
 #include "ui/main/quidxmain.h"
 
 #include <QGridLayout>
@@ -51,15 +50,14 @@ void quidxFileOpen::cmdOpen_Click() {
     app_.state().BrowseDir = Dir1->path();
     // Out of sight before the titles are read; destroyed only once nothing here runs any more.
     hide();
-    yieldToEventsNow();
-    RecentFiles(app_, main_).openFile(file);
+    main_.fileCommands().openFile(file);
     close();
 }
 
 void quidxFileOpen::File1_DblClick() {
     const QString file = chosenFile();
     if (file.isEmpty()) return;
-    RecentFiles(app_, main_).openFile(file);
+    main_.fileCommands().openFile(file);
     close();
 }
 

@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace quiddex {
@@ -36,11 +35,9 @@ quidxNewFile::quidxNewFile(App& app, quidxmain& main, QWidget* parent)
 }
 
 void quidxNewFile::cmdOkay_Click() {
-    SharedState& s = app_.state();
+    const SharedState& s = app_.state();
     // Emptied before any check: a refused name leaves no file open.
-    s.CurrentFile.clear();
-    main_.txtName->clear();
-    main_.txtComments->clear();
+    main_.showNoFile();
 
     const QString typed = txtNewFileName->text();
     if (trimBlanks(typed).contains(QLatin1Char('.'))) {
@@ -55,12 +52,10 @@ void quidxNewFile::cmdOkay_Click() {
     }
 
     // The file is named by its full path in the program's folder, whatever folder is current.
-    s.CurrentFile = joinPath(s.ProgramDir, typed + QStringLiteral(".quidx"));
-    s.CurrentCard = 0;
+    const QString file = joinPath(s.ProgramDir, typed + QStringLiteral(".quidx"));
     // Out of sight while the file is read; destroyed only once nothing here runs any more.
     hide();
-    main_.RefreshList();
-    main_.RefreshFileNameBox();
+    main_.showOpenedFile(file);
     close();
 }
 

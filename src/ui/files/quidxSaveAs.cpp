@@ -7,14 +7,12 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/files/DialogSupport.h"
-#include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace quiddex {
@@ -88,11 +86,9 @@ void quidxSaveAs::cmdSaveAs_Click() {
     CheckFileExistsSave(target, targetName);
     if (SaveAsError) return;
 
-    app_.state().CurrentCard = 0;  // no card of the file now open is shown
-    main_.RefreshFileNameBox();
-    main_.RefreshList();
-    main_.txtComments->clear();
-    main_.txtName->clear();
+    main_.showOpenedFile(app_.state().CurrentFile);
+    // After Save As the count shows at once, as at start-up.
+    main_.Displayer_Timer();
     File1->refresh();
 }
 
@@ -100,6 +96,8 @@ void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString
     SharedState& s = app_.state();
     SaveAsError = false;
     const QString oldDefault = fetchSetting(app_, QStringLiteral("DefaultFile"));
+    const QString source = s.CurrentFile;
+    bool replacing = false;
     try {
         const QFileInfo existing(FullFileName);
         const QString found = existing.exists() && !existing.isDir() ? existing.fileName().toLower() : QString();
@@ -109,9 +107,8 @@ void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString
                                                             QStringLiteral(" already exists\r"
                                                                            "Do you want to replace this file")))
                 return;
-            const QString source = s.CurrentFile;
-            s.CurrentFile.clear();
-            emptyMainWindow();
+            replacing = true;
+            main_.showNoFile();
             askAboutDefaultFile(source, FullFileName, oldDefault);
             // The copy replaces the old file only once it is complete, so a failed copy
             // leaves the old file as it was.
@@ -120,26 +117,20 @@ void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString
             return;
         }
 
-        emptyMainWindow();
-        askAboutDefaultFile(s.CurrentFile, FullFileName, oldDefault);
-        copyFileAtomically(toPath(s.CurrentFile), toPath(FullFileName));
+        main_.showNoFile();
+        askAboutDefaultFile(source, FullFileName, oldDefault);
+        copyFileAtomically(toPath(source), toPath(FullFileName));
         s.CurrentFile = FullFileName;
     } catch (const std::exception&) {
-        main_.lblFileName->clear();
+        // Under a new name the old file stays the open one, though no longer shown; replacing
+        // a file leaves none open.
+        if (!replacing) s.CurrentFile = source;
         app_.prompter().inform(QStringLiteral("Save As"),
                                QStringLiteral("Bad File Name\rPlease try again with a different name"),
                                PromptIcon::Exclamation);
         SaveAsError = true;
         storeSetting(app_, QStringLiteral("DefaultFile"), oldDefault);
     }
-}
-
-void quidxSaveAs::emptyMainWindow() {
-    main_.txtName->clear();
-    main_.txtComments->clear();
-    main_.titleList().clear();
-    main_.lblFileName->clear();
-    main_.lblViewing->clear();
 }
 
 void quidxSaveAs::askAboutDefaultFile(const QString& compared, const QString& target, const QString& oldDefault) {

@@ -45,7 +45,6 @@ public:
     DriveList* Drive1 = nullptr;
 
 private:
-    void emptyMainWindow();
     // The question asked when the file copied is the default file; stores the answer.
     void askAboutDefaultFile(const QString& compared, const QString& target, const QString& oldDefault);
 

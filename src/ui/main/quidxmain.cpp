@@ -9,7 +9,6 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
-#include "ui/common/Yield.h"
 #include "ui/main/TitleListModel.h"
 
 #include "ui/common/DesignFonts.h"
@@ -41,6 +40,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -131,6 +131,7 @@ quidxmain::quidxmain(App& app) : app_(app), s_(app.state()) {
     buildMenus();
     files_ = new FileCommands(app_, *this, this);
     connectCommands();
+    connect(this, &quidxmain::modeChanged, this, &quidxmain::updateActionStates);
 }
 
 quidxmain::~quidxmain() = default;
@@ -451,8 +452,8 @@ void quidxmain::initialise() {
     app_.StoreSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey, s_.SettingValue);
     QDir::setCurrent(s_.ProgramDir);
     s_.BrowseDir = s_.ProgramDir;
-    s_.EditingTitle = false;
-    s_.AddingCard = false;
+    s_.mode_ = EditMode::Browsing;
+    updateActionStates();
 }
 
 void quidxmain::load() {
@@ -467,18 +468,54 @@ void quidxmain::load() {
         // is one that cannot be opened: nothing of it is shown.
         if (!std::filesystem::is_regular_file(file)) throw std::runtime_error("the default file is no card file");
         [[maybe_unused]] RecordReader readable(file);
-        int count = CountCards(file);
-        // No card is shown until a title is chosen, so nothing can be written over card 1
-        // of the file by leaving an empty contents box.
-        s_.CurrentCard = 0;
-        lblViewing->setText(signedNumber(count) + QStringLiteral(" Cards"));
-        RefreshFileNameBox();
-        RefreshList();
+        [[maybe_unused]] int count = CountCards(file);
+        showOpenedFile(s_.CurrentFile);
+        // At start-up the count is shown at once rather than on the next tick.
+        Displayer_Timer();
     } catch (const std::exception&) {
         s_.CurrentFile.clear();
         ErrorMessage(1);
     }
 }
+
+void quidxmain::showOpenedFile(const QString& path) {
+    s_.CurrentFile = path;
+    // No card of this file is shown yet: nothing may be written back under the number of a
+    // card shown from the previous file, nor over card 1 by leaving an empty contents box.
+    s_.CurrentCard = 0;
+    txtName->clear();
+    txtComments->clear();
+    RefreshFileNameBox();
+    RefreshList();
+    lblViewing->clear();
+}
+
+void quidxmain::showNoFile() {
+    s_.CurrentFile.clear();
+    s_.CurrentCard = 0;
+    txtName->clear();
+    txtComments->clear();
+    titles_->clear();
+    lblFileName->clear();
+    lblViewing->clear();
+    SetHScroll();
+}
+
+void quidxmain::showRecentEntries(const QStringList& captions) {
+    const std::array<QAction*, 3> entries{mnuPrevFile1, mnuPrevFile2, mnuPrevFile3};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString caption = i < static_cast<std::size_t>(captions.size()) ? captions[static_cast<qsizetype>(i)] : QString();
+        entries[i]->setVisible(!caption.isEmpty());
+        if (!caption.isEmpty()) entries[i]->setText(caption);
+    }
+    mnuSeperater9->setVisible(!captions.isEmpty() && !captions.front().isEmpty());
+}
+
+void quidxmain::showSplashSkipped(bool skipped) { mnuSplashScreen->setChecked(skipped); }
+
+QString quidxmain::titleText() const { return txtName->text(); }
+
+QString quidxmain::contentsText() const { return txtComments->toPlainText(); }
 
 namespace {
 

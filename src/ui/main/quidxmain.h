@@ -2,6 +2,7 @@
 // The main window: the title list of the open card file beside the shown card, a status line,
 // and the operations that read and rewrite the card file for it.
 
+#include "app/SharedState.h"
 #include "cardstore/CardRecord.h"
 
 #include <functional>
@@ -16,7 +17,6 @@
 namespace quiddex {
 
 class App;
-struct SharedState;
 class TitleList;
 class TitleListModel;
 class TitleListView;
@@ -46,6 +46,30 @@ public:
     void initialise();
     // Opens the default file, names it in the status line and lists its titles.
     void load();
+
+    // The verbs through which the rest of the program changes what the window shows.
+    // The path becomes the open file: named in the status line, its titles listed, no card
+    // shown (CurrentCard 0), the status count left to the next Displayer tick.
+    void showOpenedFile(const QString& path);
+    // No file is open: the boxes, the list, the file name and the status are emptied.
+    void showNoFile();
+    // The File menu's recent entries, one caption each; an empty caption hides its entry.
+    void showRecentEntries(const QStringList& captions);
+    // Ticks Options > No Splash Screen.
+    void showSplashSkipped(bool skipped);
+    // What the title and contents boxes hold now.
+    QString titleText() const;
+    QString contentsText() const;
+
+    // The editing mode. Every change is announced by modeChanged, which updates the
+    // window's enabled states and warning (updateActionStates).
+    EditMode mode() const { return s_.mode(); }
+    void setMode(EditMode mode);
+    // Derives from the mode (and the boxes) the title box's enabled state, the warning and the
+    // print entries.
+    void updateActionStates();
+    // Whether the toolbar button's command can run now; its cursor says so.
+    bool commandAvailable(const QString& buttonName);
 
     // The file commands of the File menu and the toolbar.
     FileCommands& fileCommands() { return *files_; }
@@ -116,13 +140,27 @@ public:
     bool showsAvailableCursor(const QString& buttonName) const;
     QWidget* tipsWindow() const;
 
+    // Any menu item or menu by its name ("mnuAddCard", "mnuFile", ...), for tests that
+    // trigger them as the user would.
+    QAction* item(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+
     // Selects a row of the title list the way the program does, which shows that card.
     void selectListRow(int row);
     // How far the title list scrolls sideways, in pixels.
     int horizontalExtent() const;
     TitleListModel& titleList() { return *titles_; }
 
-    // Controls, named as everywhere else in the program.
+signals:
+    void modeChanged(EditMode mode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Controls, named as everywhere else in the program. Other windows reach them only through
+    // the verbs above; tests find them by objectName.
     QWidget* Picture3 = nullptr;
     QLineEdit* txtName = nullptr;
     QPlainTextEdit* txtComments = nullptr;
@@ -152,15 +190,6 @@ public:
     QAction* mnuPrevFile3 = nullptr;
     QAction* mnuSplashScreen = nullptr;
 
-    // Any menu item or menu by its name ("mnuAddCard", "mnuFile", ...).
-    QAction* item(const QString& name) const;
-    QMenu* menu(const QString& name) const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void storePosition();
     void leaveProgram();
     void buildControls();

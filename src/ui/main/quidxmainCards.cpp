@@ -64,7 +64,7 @@ void quidxmain::RefreshList() {
         PicFrame->show();
         PicProgress->show();
         progressWidth_ = -1;
-        yieldToEventsNow();
+        repaintDuringWorkNow();
 
         RecordReader reader(file);
         int count = reader.count();
@@ -73,7 +73,7 @@ void quidxmain::RefreshList() {
         for (auto block = reader.next(); !block.empty(); block = reader.next()) {
             for (const CardRecord& r : block) titles.append(r);
             setProgress(static_cast<int>(titles.size()), count);
-            yieldToEvents();
+            repaintDuringWork();
         }
         titles_->setTitles(std::move(titles));
 
@@ -84,7 +84,7 @@ void quidxmain::RefreshList() {
                                                       : viewingText(count));
         SetHScroll();
         // One pass paints the new list, the status and the hidden progress bar together.
-        yieldToEventsNow();
+        repaintDuringWorkNow();
     } catch (const std::exception&) {
         lblLoading->hide();
         PicFrame->hide();
@@ -146,7 +146,7 @@ void quidxmain::OpenEntryJustSaved() { OpenCurrentRecord(); }
 
 void quidxmain::UpdateCurrentRecord() {
     // With no card shown, the boxes belong to no card of the file.
-    if (s_.AddingCard || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1) return;
+    if (s_.AddingCard() || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1) return;
     try {
         CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
         // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
@@ -177,7 +177,7 @@ void quidxmain::insertAndShow(const CardRecord& card) {
     // this card rather than refusing it.
     openCardFile(file);
     int count = CountCards(file);
-    int placed = insertRecord(file, card, [](int, int) { yieldToEvents(); });
+    int placed = insertRecord(file, card, [](int, int) { repaintDuringWork(); });
     if (placed <= count) {
         // The file was rewritten with the card inside it: the new number is known before
         // the list is refilled.
@@ -209,7 +209,7 @@ bool quidxmain::SaveTheRecord() {
 void quidxmain::RemoveCurrentCard() {
     std::filesystem::path file = toPath(s_.CurrentFile);
     int count = CountCards(file);
-    removeRecord(file, s_.CurrentCard, [](int, int) { yieldToEvents(); }, shownTitle_);
+    removeRecord(file, s_.CurrentCard, [](int, int) { repaintDuringWork(); }, shownTitle_);
     if (count == s_.CurrentCard) s_.CurrentCard = count - 1;
 }
 
@@ -258,7 +258,7 @@ void quidxmain::onListCurrentChanged(int row) {
     // A mouse press that changes the row is followed by a click on the same row; that click
     // must not read the card a second time.
     clickAlreadyHandled_ = QApplication::mouseButtons() != Qt::NoButton;
-    if (s_.AddingCard) {
+    if (s_.AddingCard()) {
         leaveEditingThenSelect(row);
         return;
     }
@@ -270,7 +270,7 @@ void quidxmain::onListClicked(int row) {
         clickAlreadyHandled_ = false;
         return;
     }
-    if (s_.AddingCard) {
+    if (s_.AddingCard()) {
         leaveEditingThenSelect(row);
         return;
     }

@@ -7,7 +7,6 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
-#include "ui/common/Yield.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
 
@@ -18,9 +17,23 @@
 
 namespace quiddex {
 
-bool quidxmain::isAdding() const { return s_.AddingCard && !s_.EditingTitle; }
+bool quidxmain::isAdding() const { return mode() == EditMode::Adding; }
 
-bool quidxmain::isRetitling() const { return s_.AddingCard && s_.EditingTitle; }
+bool quidxmain::isRetitling() const { return mode() == EditMode::Retitling; }
+
+void quidxmain::setMode(EditMode mode) {
+    if (s_.mode_ == mode) return;
+    s_.mode_ = mode;
+    emit modeChanged(mode);
+}
+
+void quidxmain::updateActionStates() {
+    // Typing into the title box makes sense only for a card that is not in the file.
+    txtName->setEnabled(mode() != EditMode::Browsing);
+    showStateWarning();
+    mnuPrint->setEnabled(!s_.CurrentFile.isEmpty());
+    mnuPrintCurrentCard->setEnabled(!txtName->text().isEmpty() || !txtComments->toPlainText().isEmpty());
+}
 
 void quidxmain::showWarning(const QString& text, int widthTwips) {
     txtWarning->setText(text);
@@ -48,26 +61,24 @@ void quidxmain::AddCard() {
             openNewFileWindow();
         return;
     }
-    s_.AddingCard = true;
     txtName->clear();
     txtComments->clear();
-    txtName->setEnabled(true);
+    setMode(EditMode::Adding);
     txtName->setFocus();
     lblViewing->setText(QStringLiteral("Adding Card"));
-    showStateWarning();
 }
 
 void quidxmain::SaveCard(SaveForm form) {
     // Nothing to store: the edit under way goes on, and its warning stays.
     if (s_.CurrentFile.isEmpty() || txtName->text().isEmpty()) return;
-    if (form == SaveForm::Toolbar && !s_.AddingCard && !s_.EditingTitle) {
+    if (form == SaveForm::Toolbar && mode() == EditMode::Browsing) {
         bool duplicate = app_.prompter().askYesNo(
             kProgramTitle, QStringLiteral("You Are Not Adding A New Card Or Editing A Title,\r"
                                           "    Would You Like To Make A Duplicate Card."));
         if (!duplicate) return;
     }
     txtWarning->hide();
-    yieldToEventsNow();
+    Picture3->repaint();  // the warning is gone before the file is rewritten
     if (isRetitling()) {
         if (!storeRetitledCard()) {
             stayRetitling();
@@ -78,10 +89,10 @@ void quidxmain::SaveCard(SaveForm form) {
         forgetShownCard();
         lblViewing->clear();
     }
-    s_.EditingTitle = false;
-    s_.AddingCard = false;
     cardOutOfFile_.reset();
-    txtName->setEnabled(false);
+    setMode(EditMode::Browsing);
+    // Also after a duplicate, when the mode stays Browsing.
+    updateActionStates();
     SetHScroll();
     if (form == SaveForm::Toolbar) txtComments->setFocus();
 }
@@ -101,9 +112,8 @@ bool quidxmain::storeRetitledCard() {
 void quidxmain::stayRetitling() {
     // The card could not be put back into the file: it stays in the boxes, and the window shows
     // that its title edit is still under way.
-    txtName->setEnabled(true);
     lblViewing->setText(QStringLiteral("Editing Title"));
-    showStateWarning();
+    updateActionStates();
 }
 
 void quidxmain::EditTitle() {
@@ -111,7 +121,7 @@ void quidxmain::EditTitle() {
     // file under the typed title.
     if (isAdding()) return;
     if (txtName->text().isEmpty() || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1) return;
-    if (!s_.EditingTitle) {
+    if (!isRetitling()) {
         showWarning(QStringLiteral(" Title Edit Not Saved"), 1750);
         s_.TitleBeforeEdit = txtName->text();
         try {
@@ -130,9 +140,7 @@ void quidxmain::EditTitle() {
             ErrorMessage(0);
             return;
         }
-        s_.AddingCard = true;
-        txtName->setEnabled(true);
-        s_.EditingTitle = true;
+        setMode(EditMode::Retitling);
         lblViewing->setText(QStringLiteral("Editing Title"));
     }
     txtName->setFocus();
@@ -140,17 +148,15 @@ void quidxmain::EditTitle() {
 
 void quidxmain::CancelEdit(CancelForm form) {
     txtWarning->hide();
-    yieldToEventsNow();
+    Picture3->repaint();  // the warning is gone before the card is put back
     if (isRetitling()) {
         if (form == CancelForm::Toolbar) txtName->setText(s_.TitleBeforeEdit);
         if (!storeRetitledCard()) {
             stayRetitling();
             return;
         }
-        txtName->setEnabled(false);
-        s_.EditingTitle = false;
-        s_.AddingCard = false;
         cardOutOfFile_.reset();
+        setMode(EditMode::Browsing);
         txtName->clear();
         txtComments->clear();
         lblViewing->clear();
@@ -164,12 +170,10 @@ void quidxmain::CancelEdit(CancelForm form) {
 }
 
 void quidxmain::discardNewCard() {
-    s_.AddingCard = false;
     txtName->clear();
     txtComments->clear();
-    txtName->setEnabled(false);
+    setMode(EditMode::Browsing);
     lblViewing->clear();
-    txtWarning->hide();
 }
 
 bool quidxmain::putBackRetitledCard() {

@@ -6,7 +6,6 @@
 #include "ui/common/PictureButton.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
-#include "ui/common/Yield.h"
 #include "ui/main/Tips.h"
 #include "ui/main/ToolbarButtons.h"
 #include "ui/main/quidxmain.h"
@@ -79,30 +78,44 @@ void quidxmain::prepareTip(int buttonIndex) {
     chooseCursor(buttonIndex);
 }
 
-void quidxmain::chooseCursor(int buttonIndex) {
-    const QString name = QLatin1String(kToolbarButtons[static_cast<std::size_t>(buttonIndex)].name);
+bool quidxmain::commandAvailable(const QString& name) {
+    const bool haveFile = !s_.CurrentFile.isEmpty();
     const bool haveTitle = !txtName->text().isEmpty();
-    bool available;
-    if (name == QLatin1String("picSave")) {
-        available = !s_.CurrentFile.isEmpty() && haveTitle;
-    } else if (name == QLatin1String("picDeleteCard")) {
-        // Delete Card and Edit Title do nothing while a new card is typed.
-        available = !s_.CurrentFile.isEmpty() && haveTitle && !isAdding();
-    } else if (name == QLatin1String("picEditTitle")) {
-        available = !s_.EditingTitle && haveTitle && !isAdding();
-    } else if (name == QLatin1String("picCancel")) {
-        available = s_.AddingCard || s_.EditingTitle;
-    } else if (name == QLatin1String("picPrint")) {
-        available = haveTitle && !txtComments->toPlainText().isEmpty();
-    } else if (name == QLatin1String("picModem")) {
+    // Delete Card and Edit Title do nothing while a new card is typed.
+    switch (mode()) {
+        case EditMode::Browsing:
+            if (name == QLatin1String("picCancel")) return false;
+            if (name == QLatin1String("picEditTitle")) return haveTitle;
+            if (name == QLatin1String("picDeleteCard")) return haveFile && haveTitle;
+            break;
+        case EditMode::Adding:
+            if (name == QLatin1String("picCancel")) return true;
+            if (name == QLatin1String("picEditTitle") || name == QLatin1String("picDeleteCard")) return false;
+            break;
+        case EditMode::Retitling:
+            if (name == QLatin1String("picCancel")) return true;
+            if (name == QLatin1String("picEditTitle")) return false;
+            if (name == QLatin1String("picDeleteCard")) return haveFile && haveTitle;
+            break;
+    }
+    if (name == QLatin1String("picSave")) return haveFile && haveTitle;
+    if (name == QLatin1String("picPrint")) return haveTitle && !txtComments->toPlainText().isEmpty();
+    if (name == QLatin1String("picModem")) {
         QString source = txtComments->textCursor().selectedText();
         if (source.isEmpty()) source = txtComments->toPlainText();
         s_.PhoneNumber = QString::fromStdString(ExtractPhoneNumber(toFileBytes(source.left(16))));
-        available = isDialable(s_.PhoneNumber.toStdString());
-    } else {
-        return;  // the other buttons keep their own cursor
+        return isDialable(s_.PhoneNumber.toStdString());
     }
-    buttons_[buttonIndex]->setCursor(available ? fingerCursor_ : noHandCursor_);
+    return true;
+}
+
+void quidxmain::chooseCursor(int buttonIndex) {
+    static const QStringList kJudged{QStringLiteral("picSave"), QStringLiteral("picDeleteCard"),
+                                     QStringLiteral("picEditTitle"), QStringLiteral("picCancel"),
+                                     QStringLiteral("picPrint"), QStringLiteral("picModem")};
+    const QString name = QLatin1String(kToolbarButtons[static_cast<std::size_t>(buttonIndex)].name);
+    if (!kJudged.contains(name)) return;  // the other buttons keep their own cursor
+    buttons_[buttonIndex]->setCursor(commandAvailable(name) ? fingerCursor_ : noHandCursor_);
 }
 
 bool quidxmain::showsAvailableCursor(const QString& buttonName) const {
@@ -159,7 +172,7 @@ void quidxmain::showListTip() {
 
 void quidxmain::showContentsTip() {
     stopCloseTips();
-    showTipsWindow(s_.AddingCard ? kAddingHint : kBrowsingHint);
+    showTipsWindow(s_.AddingCard() ? kAddingHint : kBrowsingHint);
     placeTip(buttonIndexNamed(QStringLiteral("picSave")));
     txtToolTip->show();
     Timer1->stop();
