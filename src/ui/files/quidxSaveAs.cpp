@@ -1,6 +1,7 @@
 #include "ui/files/quidxSaveAs.h"
 
 #include "app/App.h"
+#include "app/SettingKeys.h"
 #include "cardstore/AtomicFile.h"
 #include "platform/FileIdentity.h"
 #include "ui/common/FileBrowser.h"
@@ -99,7 +100,7 @@ void quidxSaveAs::cmdSaveAs_Click() {
 void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString& ShortFileName) {
     SharedState& s = app_.state();
     SaveAsError = false;
-    const QString oldDefault = fetchSetting(app_, QStringLiteral("DefaultFile"));
+    const QString oldDefault = app_.setting(keys::DefaultFile);
     try {
         const QFileInfo existing(FullFileName);
         const QString found = existing.exists() && !existing.isDir() ? existing.fileName().toLower() : QString();
@@ -130,7 +131,7 @@ void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString
                                QStringLiteral("Bad File Name\rPlease try again with a different name"),
                                PromptIcon::Exclamation);
         SaveAsError = true;
-        storeSetting(app_, QStringLiteral("DefaultFile"), oldDefault);
+        app_.storeSetting(keys::DefaultFile, oldDefault);
     }
 }
 
@@ -147,7 +148,7 @@ void quidxSaveAs::askAboutDefaultFile(const QString& compared, const QString& ta
     const bool makeNewDefault = app_.prompter().askYesNo(
         kSaveAsTitle, QStringLiteral("You are changing the name of the default file\rDo you want to make ") +
                           txtFileNameToSave->text().toUpper() + QStringLiteral(" your default file"));
-    storeSetting(app_, QStringLiteral("DefaultFile"), makeNewDefault ? target : oldDefault);
+    app_.storeSetting(keys::DefaultFile, makeNewDefault ? target : oldDefault);
 }
 
 }  // namespace quiddex

@@ -161,7 +161,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void storePosition();
+    // Everything the window keeps in the settings: read once at load, written once on leaving.
+    void readSettings();
+    void writeSettings();
     void leaveProgram();
     void buildControls();
     void buildMenus();
