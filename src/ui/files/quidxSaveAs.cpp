@@ -4,6 +4,7 @@
 #include "app/SettingKeys.h"
 #include "cardstore/AtomicFile.h"
 #include "platform/FileIdentity.h"
+#include "ui/common/FailureReason.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -125,7 +126,8 @@ void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString
         askAboutDefaultFile(s.CurrentFile, FullFileName, oldDefault);
         copyFileAtomically(toPath(s.CurrentFile), toPath(FullFileName));
         s.CurrentFile = FullFileName;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        writeFailureReason(e);
         main_.lblFileName->clear();
         app_.prompter().inform(QStringLiteral("Save As"),
                                QStringLiteral("Bad File Name\rPlease try again with a different name"),

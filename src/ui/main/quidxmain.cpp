@@ -459,6 +459,8 @@ void quidxmain::load() {
         files_->DisplayFileList();
         readSettings();
         s_.CurrentFile = app_.setting(keys::DefaultFile);
+        // No default file is no failure: the window comes up with no file open.
+        if (s_.CurrentFile.isEmpty()) return;
         std::filesystem::path file = toPath(s_.CurrentFile);
         openCardFile(file);
         // A default file that is there but cannot be read (no permission, not a plain file)
@@ -472,9 +474,9 @@ void quidxmain::load() {
         lblViewing->setText(signedNumber(count) + QStringLiteral(" Cards"));
         RefreshFileNameBox();
         RefreshList();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         s_.CurrentFile.clear();
-        ErrorMessage(1);
+        ErrorMessage(ErrorReport::ForgetFileQuietly, e);
     }
 }
 

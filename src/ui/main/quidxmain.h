@@ -4,6 +4,7 @@
 
 #include "cardstore/CardRecord.h"
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -63,7 +64,11 @@ public:
     // True when the card is in the file; a failure has been reported.
     bool SaveTheRecord();
     void RemoveCurrentCard();
-    void ErrorMessage(qint16 MsgNumber);
+    // What ErrorMessage does once a card file could not be used (message numbers 0 and 1):
+    // commands show "No File Specified"; the start-up forgets the default file without a word.
+    // Either way the reason goes to standard error.
+    enum class ErrorReport : qint16 { NoFileSpecifiedBox = 0, ForgetFileQuietly = 1 };
+    void ErrorMessage(ErrorReport report, const std::exception& reason);
 
     void RefreshFileNameBox();
     void SetHScroll();
