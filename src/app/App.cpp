@@ -16,15 +16,18 @@ App::App(SettingsStore& settings, Prompter& prompter, const OsVersion& os)
 
 App::~App() = default;
 
-QString App::FetchSetting(const QString& app, const QString& section, const QString& key) {
-    return QString::fromStdString(
-        settings_.FetchSetting(app.toStdString(), section.toStdString(), key.toStdString()));
+QString App::setting(Setting key) {
+    state_.SettingKey = QString::fromUtf8(key.key);
+    state_.SettingValue = QString::fromStdString(settings_.FetchSetting(
+        state_.SettingApp.toStdString(), state_.SettingSection.toStdString(), key.key));
+    return state_.SettingValue;
 }
 
-void App::StoreSetting(const QString& app, const QString& section, const QString& key,
-                       const QString& value) {
+void App::storeSetting(Setting key, const QString& value) {
+    state_.SettingKey = QString::fromUtf8(key.key);
+    state_.SettingValue = value;
     try {
-        settings_.StoreSetting(app.toStdString(), section.toStdString(), key.toStdString(),
+        settings_.StoreSetting(state_.SettingApp.toStdString(), state_.SettingSection.toStdString(), key.key,
                                value.toStdString());
     } catch (const std::exception& e) {
         // Preferences that cannot be kept are worth one warning a run, not one per change.

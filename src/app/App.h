@@ -2,6 +2,7 @@
 // The context every window reaches the others through: the shared state, the settings store,
 // the prompter and the operating-system seam, and the main window once it exists.
 
+#include "settings/SettingKeys.h"
 #include "app/SharedState.h"
 
 #include <QString>
@@ -27,9 +28,12 @@ public:
     Prompter& prompter() { return prompter_; }
     const OsVersion& os() const { return os_; }
 
-    QString FetchSetting(const QString& app, const QString& section, const QString& key);
-    void StoreSetting(const QString& app, const QString& section, const QString& key,
-                      const QString& value);
+    // The one way to the settings store. Both use the application and section named in
+    // SettingApp and SettingSection and leave the key and the value in SettingKey and
+    // SettingValue, as the program's steps expect of every read and write. A value that cannot
+    // be stored is reported once a run and otherwise ignored.
+    QString setting(Setting key);
+    void storeSetting(Setting key, const QString& value);
 
     // Ends the program: every window closes at once and no further window events run.
     void endProgram();

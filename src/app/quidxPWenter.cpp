@@ -1,6 +1,7 @@
 #include "app/quidxPWenter.h"
 
 #include "app/App.h"
+#include "settings/SettingKeys.h"
 #include "platform/OsVersion.h"
 #include "ui/common/Prompter.h"
 #include "ui/main/quidxmain.h"
@@ -17,13 +18,11 @@ quidxPWenter::quidxPWenter(App& app, QWidget* parent) : QWidget(parent), app_(ap
 
 bool quidxPWenter::load() {
     SharedState& s = app_.state();
-    s.SettingApp = QStringLiteral("Penwick");
-    s.SettingSection = QStringLiteral("quidxOptions");
+    s.SettingApp = QString::fromUtf8(kSettingsApplication);
+    s.SettingSection = QString::fromUtf8(kSettingsSection);
 
     s.ProgramDir = QDir::currentPath();
-    s.SettingKey = QStringLiteral("AppDir");
-    s.SettingValue = s.ProgramDir;
-    app_.StoreSetting(s.SettingApp, s.SettingSection, s.SettingKey, s.SettingValue);
+    app_.storeSetting(keys::AppDir, s.ProgramDir);
     QDir::setCurrent(s.ProgramDir);
 
     s.VersionText = QStringLiteral("1.03");
@@ -48,14 +47,12 @@ bool quidxPWenter::WindowsVersion() {
 
 // Returns whether the splash screen was skipped.
 bool quidxPWenter::SplashScreen() {
-    SharedState& s = app_.state();
-    s.SettingKey = QStringLiteral("NoSplash");
-    s.SettingValue = app_.FetchSetting(s.SettingApp, s.SettingSection, s.SettingKey);
-    if (s.SettingValue.isEmpty()) {
-        s.SettingValue = QStringLiteral("False");
-        app_.StoreSetting(s.SettingApp, s.SettingSection, s.SettingKey, s.SettingValue);
+    QString noSplash = app_.setting(keys::NoSplash);
+    if (noSplash.isEmpty()) {
+        noSplash = QStringLiteral("False");
+        app_.storeSetting(keys::NoSplash, noSplash);
     }
-    return s.SettingValue.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    return noSplash.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace quiddex

@@ -204,6 +204,16 @@ TEST_P(SaveAsDefaultTest, CopyingTheDefaultFileAsksWhichIsTheDefault) {
 INSTANTIATE_TEST_SUITE_P(YesOrNo, SaveAsDefaultTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Yes" : "No"; });
 
+TEST_F(SaveAsTest, ABadFileNameWritesWhyToStandardError) {
+    openCards(false);
+    ::testing::internal::CaptureStderr();
+    saveAs("missing/Friends2");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    expectBadFileName();
+    EXPECT_NE(written.find("quiddex: "), std::string::npos) << written;
+    EXPECT_NE(written.find((dir / "missing").string()), std::string::npos) << written;
+}
+
 TEST_F(SaveAsTest, FailedCopyPutsTheOldDefaultBack) {
     openCards(true);
     prompter.answer(PromptAnswer::Yes);  // make the copy the default file

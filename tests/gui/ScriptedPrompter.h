@@ -54,7 +54,7 @@ public:
             ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
             return std::nullopt;
         }
-        auto a = inputs_.front();
+        std::optional<QString> a = std::move(inputs_.front());
         inputs_.pop_front();
         return a;
     }

@@ -1,6 +1,5 @@
 #include "ui/files/DialogSupport.h"
 
-#include "app/App.h"
 #include "ui/main/quidxmain.h"
 
 #include <QAbstractScrollArea>
@@ -51,20 +50,6 @@ QString trimBlanks(const QString& text) {
     while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
     while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
     return text.mid(start, end - start);
-}
-
-QString fetchSetting(App& app, const QString& key) {
-    SharedState& s = app.state();
-    s.SettingKey = key;
-    s.SettingValue = app.FetchSetting(s.SettingApp, s.SettingSection, s.SettingKey);
-    return s.SettingValue;
-}
-
-void storeSetting(App& app, const QString& key, const QString& value) {
-    SharedState& s = app.state();
-    s.SettingKey = key;
-    s.SettingValue = value;
-    app.StoreSetting(s.SettingApp, s.SettingSection, s.SettingKey, s.SettingValue);
 }
 
 void makeFixedDialog(QWidget* window, const char* objectName, const QString& caption) {

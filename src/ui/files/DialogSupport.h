@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces every file window shares: the settings calls made the program's way, the
-// dialog frame, blank trimming, and the hover-tip and Escape handling of single controls.
+// Small pieces every file window shares: the dialog frame, blank trimming, and the hover-tip
+// and Escape handling of single controls.
 
 #include <QString>
 
@@ -9,16 +9,10 @@ class QWidget;
 
 namespace quiddex {
 
-class App;
 class quidxmain;
 
 // Text without its leading and trailing blanks (spaces only, as names are compared).
 QString trimBlanks(const QString& text);
-
-// A setting of the program's own application and section, read and written through the
-// shared scratch variables SettingKey and SettingValue as every window does.
-QString fetchSetting(App& app, const QString& key);
-void storeSetting(App& app, const QString& key, const QString& value);
 
 // A modeless window with a fixed single border, a close box and no minimise or maximise
 // button, destroyed when it is closed.

@@ -1,6 +1,7 @@
 #include "ui/files/FileCommands.h"
 
 #include "app/App.h"
+#include "settings/SettingKeys.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/files/quidxDeleteFile.h"
 #include "ui/files/quidxFileOpen.h"
@@ -90,7 +91,7 @@ quidxcurrentfile* FileCommands::notice() {
 
 void FileCommands::mnuViewDefaultFile_Click() {
     saveShownCardIfTitled();
-    QString text = fetchSetting(app_, QStringLiteral("DefaultFile"));
+    QString text = app_.setting(keys::DefaultFile);
     if (text.isEmpty()) text = QStringLiteral("No Default File");
     quidxcurrentfile* shown = notice();
     shown->fitToText(static_cast<int>(text.size()));

@@ -1,6 +1,7 @@
 #include "ui/files/RecentFiles.h"
 
 #include "app/App.h"
+#include "settings/SettingKeys.h"
 #include "platform/FileIdentity.h"
 #include "ui/common/TextBridge.h"
 #include "ui/files/DialogSupport.h"
@@ -21,7 +22,7 @@ void RecentFiles::DisplayFileList() {
     QStringList captions;
     for (int i = 0; i < 3; ++i) {
         const QString number = QString::number(i + 1);
-        *recent[i] = fetchSetting(app_, QStringLiteral("PrevFile") + number);
+        *recent[i] = app_.setting(keys::PrevFiles[static_cast<std::size_t>(i)]);
         // A "&" in a file name is shown as itself, not taken for a menu shortcut.
         captions << (recent[i]->isEmpty() ? QString()
                                           : number + QStringLiteral(". ") +
@@ -38,9 +39,9 @@ void RecentFiles::SetFileList() {
     s.RecentFile3 = s.RecentFile2;
     s.RecentFile2 = s.RecentFile1;
     s.RecentFile1 = s.CurrentFile;
-    storeSetting(app_, QStringLiteral("PrevFile1"), s.RecentFile1);
-    storeSetting(app_, QStringLiteral("PrevFile2"), s.RecentFile2);
-    storeSetting(app_, QStringLiteral("PrevFile3"), s.RecentFile3);
+    app_.storeSetting(keys::PrevFile1, s.RecentFile1);
+    app_.storeSetting(keys::PrevFile2, s.RecentFile2);
+    app_.storeSetting(keys::PrevFile3, s.RecentFile3);
     DisplayFileList();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/files/quidxDeleteFile.h"
 
 #include "app/App.h"
+#include "settings/SettingKeys.h"
 #include "platform/FileAccess.h"
 #include "platform/FileIdentity.h"
 #include "ui/common/FileBrowser.h"
@@ -81,9 +82,9 @@ quidxDeleteFile::quidxDeleteFile(App& app, quidxmain& main, QWidget* parent)
     browser_->startAt(app_.state().ProgramDir);
 }
 
-QString quidxDeleteFile::GetDefaultFile() { return fetchSetting(app_, QStringLiteral("DefaultFile")); }
+QString quidxDeleteFile::GetDefaultFile() { return app_.setting(keys::DefaultFile); }
 
-void quidxDeleteFile::WriteDefaultFileToRegistry() { storeSetting(app_, QStringLiteral("DefaultFile"), QString()); }
+void quidxDeleteFile::WriteDefaultFileToRegistry() { app_.storeSetting(keys::DefaultFile, QString()); }
 
 void quidxDeleteFile::cmdDelete_Click() {
     const QString name = txtFileDelete->text();

@@ -1,8 +1,10 @@
 #include "ui/files/quidxSaveAs.h"
 
 #include "app/App.h"
+#include "settings/SettingKeys.h"
 #include "cardstore/AtomicFile.h"
 #include "platform/FileIdentity.h"
+#include "ui/common/FailureReason.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -95,7 +97,7 @@ void quidxSaveAs::cmdSaveAs_Click() {
 void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString& ShortFileName) {
     SharedState& s = app_.state();
     SaveAsError = false;
-    const QString oldDefault = fetchSetting(app_, QStringLiteral("DefaultFile"));
+    const QString oldDefault = app_.setting(keys::DefaultFile);
     const QString source = s.CurrentFile;
     bool replacing = false;
     try {
@@ -121,7 +123,8 @@ void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString
         askAboutDefaultFile(source, FullFileName, oldDefault);
         copyFileAtomically(toPath(source), toPath(FullFileName));
         s.CurrentFile = FullFileName;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        writeFailureReason(e);
         // Under a new name the old file stays the open one, though no longer shown; replacing
         // a file leaves none open.
         if (!replacing) s.CurrentFile = source;
@@ -129,7 +132,7 @@ void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString
                                QStringLiteral("Bad File Name\rPlease try again with a different name"),
                                PromptIcon::Exclamation);
         SaveAsError = true;
-        storeSetting(app_, QStringLiteral("DefaultFile"), oldDefault);
+        app_.storeSetting(keys::DefaultFile, oldDefault);
     }
 }
 
@@ -138,7 +141,7 @@ void quidxSaveAs::askAboutDefaultFile(const QString& compared, const QString& ta
     const bool makeNewDefault = app_.prompter().askYesNo(
         kSaveAsTitle, QStringLiteral("You are changing the name of the default file\rDo you want to make ") +
                           txtFileNameToSave->text().toUpper() + QStringLiteral(" your default file"));
-    storeSetting(app_, QStringLiteral("DefaultFile"), makeNewDefault ? target : oldDefault);
+    app_.storeSetting(keys::DefaultFile, makeNewDefault ? target : oldDefault);
 }
 
 }  // namespace quiddex

@@ -1,6 +1,7 @@
 #include "ui/files/quidxsetDefaultFile.h"
 
 #include "app/App.h"
+#include "settings/SettingKeys.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/files/quidxcurrentfile.h"
@@ -53,17 +54,17 @@ quidxsetDefaultFile::quidxsetDefaultFile(App& app, quidxmain& main, NoticeSource
 void quidxsetDefaultFile::Command1_Click() {
     const QString name = File1->fileName();
     if (name.isEmpty()) return;  // a folder is no card file to open at start-up
-    storeSetting(app_, QStringLiteral("DefaultFile"), joinPath(Dir1->path(), name));
+    app_.storeSetting(keys::DefaultFile, joinPath(Dir1->path(), name));
     close();
 }
 
 void quidxsetDefaultFile::cmdRemove_Click() {
-    storeSetting(app_, QStringLiteral("DefaultFile"), QString());
+    app_.storeSetting(keys::DefaultFile, QString());
     close();
 }
 
 void quidxsetDefaultFile::cmdViewDefault_Click() {
-    const QString value = fetchSetting(app_, QStringLiteral("DefaultFile"));
+    const QString value = app_.setting(keys::DefaultFile);
     quidxcurrentfile* notice = notice_();
     notice->setWindowTitle(QStringLiteral("Default File"));
     notice->showText(value);

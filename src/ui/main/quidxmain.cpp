@@ -1,6 +1,7 @@
 #include "ui/main/quidxmain.h"
 
 #include "app/App.h"
+#include "settings/SettingKeys.h"
 #include "cardstore/CardFile.h"
 #include "ui/files/FileCommands.h"
 #include "ui/main/ContentsLengthLimit.h"
@@ -425,9 +426,9 @@ void quidxmain::connectCommands() {
     // Opening a menu of the menu bar hides a tip left on screen.
     for (QMenu* m : menus_) connect(m, &QMenu::aboutToShow, this, [this] { startCloseTips(); });
     connect(menu(QStringLiteral("mnuOptions")), &QMenu::aboutToShow, this, [this] {
-        s_.SettingKey = QStringLiteral("NoSplash");
-        s_.SettingValue = app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey);
-        mnuSplashScreen->setChecked(s_.SettingValue.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
+        // The splash-screen item inverts the value read here, which stays in SettingValue.
+        const QString noSplash = app_.setting(keys::NoSplash);
+        mnuSplashScreen->setChecked(noSplash.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
     });
 }
 
@@ -447,9 +448,7 @@ QMenu* quidxmain::menu(const QString& name) const { return menus_.value(name); }
 
 void quidxmain::initialise() {
     s_.ProgramDir = QDir::currentPath();
-    s_.SettingKey = QStringLiteral("AppDir");
-    s_.SettingValue = s_.ProgramDir;
-    app_.StoreSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey, s_.SettingValue);
+    app_.storeSetting(keys::AppDir, s_.ProgramDir);
     QDir::setCurrent(s_.ProgramDir);
     s_.BrowseDir = s_.ProgramDir;
     s_.mode_ = EditMode::Browsing;
@@ -459,9 +458,10 @@ void quidxmain::initialise() {
 void quidxmain::load() {
     try {
         files_->DisplayFileList();
-        SetTopLeft();
-        s_.SettingKey = QStringLiteral("DefaultFile");
-        s_.CurrentFile = app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey);
+        readSettings();
+        s_.CurrentFile = app_.setting(keys::DefaultFile);
+        // No default file is no failure: the window comes up with no file open.
+        if (s_.CurrentFile.isEmpty()) return;
         std::filesystem::path file = toPath(s_.CurrentFile);
         openCardFile(file);
         // A default file that is there but cannot be read (no permission, not a plain file)
@@ -472,9 +472,9 @@ void quidxmain::load() {
         showOpenedFile(s_.CurrentFile);
         // At start-up the count is shown at once rather than on the next tick.
         Displayer_Timer();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         s_.CurrentFile.clear();
-        ErrorMessage(1);
+        ErrorMessage(ErrorReport::ForgetFileQuietly, e);
     }
 }
 
@@ -549,12 +549,15 @@ bool topEdgeOnAScreen(QPoint topLeft, int width) {
 
 }  // namespace
 
+void quidxmain::readSettings() {
+    // The window's own look and place; the colours and fonts join the position here.
+    SetTopLeft();
+}
+
 void quidxmain::SetTopLeft() {
-    s_.SettingKey = QStringLiteral("FormTop");
-    int top = storedTwips(app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey));
+    int top = storedTwips(app_.setting(keys::FormTop));
     move(x(), twips(top));
-    s_.SettingKey = QStringLiteral("FormLeft");
-    int left = storedTwips(app_.FetchSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey));
+    int left = storedTwips(app_.setting(keys::FormLeft));
     move(twips(left), y());
     // A screen unplugged since, or an edited setting: the window must not come up out of sight.
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -562,25 +565,17 @@ void quidxmain::SetTopLeft() {
         move(primary->geometry().topLeft() + QPoint(twips(kDefaultPositionTwips), twips(kDefaultPositionTwips)));
 }
 
-void quidxmain::storePosition() {
-    // Only a position from which the window can be found again is kept.
+void quidxmain::writeSettings() {
+    // Only a position from which the window can be found again is kept; top before left.
     const int top = y() * kTwipsPerPixel;
     const int left = x() * kTwipsPerPixel;
-    if (top > 0 && top < 4900) {
-        s_.SettingKey = QStringLiteral("FormTop");
-        s_.SettingValue = QString::number(top);
-        app_.StoreSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey, s_.SettingValue);
-    }
-    if (left > -3400 && left < 10800) {
-        s_.SettingKey = QStringLiteral("FormLeft");
-        s_.SettingValue = QString::number(left);
-        app_.StoreSetting(s_.SettingApp, s_.SettingSection, s_.SettingKey, s_.SettingValue);
-    }
+    if (top > 0 && top < 4900) app_.storeSetting(keys::FormTop, QString::number(top));
+    if (left > -3400 && left < 10800) app_.storeSetting(keys::FormLeft, QString::number(left));
 }
 
 void quidxmain::leaveProgram() {
     leaving_ = true;
-    storePosition();
+    writeSettings();
     if (!putBackRetitledCard()) {
         // The retitled card could not go back into the file: the window stays open with it.
         leaving_ = false;

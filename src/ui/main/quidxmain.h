@@ -5,6 +5,7 @@
 #include "app/SharedState.h"
 #include "cardstore/CardRecord.h"
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -87,7 +88,11 @@ public:
     // True when the card is in the file; a failure has been reported.
     bool SaveTheRecord();
     void RemoveCurrentCard();
-    void ErrorMessage(qint16 MsgNumber);
+    // What ErrorMessage does once a card file could not be used (message numbers 0 and 1):
+    // commands show "No File Specified"; the start-up forgets the default file without a word.
+    // Either way the reason goes to standard error.
+    enum class ErrorReport : qint16 { NoFileSpecifiedBox = 0, ForgetFileQuietly = 1 };
+    void ErrorMessage(ErrorReport report, const std::exception& reason);
 
     void RefreshFileNameBox();
     void SetHScroll();
@@ -190,7 +195,9 @@ private:
     QAction* mnuPrevFile3 = nullptr;
     QAction* mnuSplashScreen = nullptr;
 
-    void storePosition();
+    // Everything the window keeps in the settings: read once at load, written once on leaving.
+    void readSettings();
+    void writeSettings();
     void leaveProgram();
     void buildControls();
     void buildMenus();

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "cardstore/CardFile.h"
+#include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Yield.h"
@@ -85,11 +86,11 @@ void quidxmain::RefreshList() {
         SetHScroll();
         // One pass paints the new list, the status and the hidden progress bar together.
         repaintDuringWorkNow();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         lblLoading->hide();
         PicFrame->hide();
         PicProgress->hide();
-        ErrorMessage(0);
+        ErrorMessage(ErrorReport::NoFileSpecifiedBox, e);
     }
 }
 
@@ -137,7 +138,8 @@ void quidxmain::OpenCurrentRecord() {
                 break;
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        writeFailureReason(e);
         app_.prompter().inform(kProgramTitle, QStringLiteral("File Error"), PromptIcon::Exclamation);
     }
 }
@@ -155,8 +157,8 @@ void quidxmain::UpdateCurrentRecord() {
         shownTitle_.assign(record.title());
     } catch (const CardFileChangedError&) {
         cardFileChangedElsewhere();
-    } catch (const std::exception&) {
-        ErrorMessage(0);
+    } catch (const std::exception& e) {
+        ErrorMessage(ErrorReport::NoFileSpecifiedBox, e);
     }
 }
 
@@ -200,8 +202,8 @@ bool quidxmain::SaveTheRecord() {
             QStringLiteral("This card file already holds 32767 cards, the most a card file can hold.\r"
                            "The card was not saved."),
             PromptIcon::Exclamation);
-    } catch (const std::exception&) {
-        ErrorMessage(0);
+    } catch (const std::exception& e) {
+        ErrorMessage(ErrorReport::NoFileSpecifiedBox, e);
     }
     return false;
 }
@@ -213,8 +215,9 @@ void quidxmain::RemoveCurrentCard() {
     if (count == s_.CurrentCard) s_.CurrentCard = count - 1;
 }
 
-void quidxmain::ErrorMessage(qint16 MsgNumber) {
-    if (MsgNumber == 1) {
+void quidxmain::ErrorMessage(ErrorReport report, const std::exception& reason) {
+    writeFailureReason(reason);
+    if (report == ErrorReport::ForgetFileQuietly) {
         s_.CurrentFile.clear();
         return;
     }
@@ -312,9 +315,10 @@ void quidxmain::List1_Click() {
         CardRecord card = readRecord(file, s_.CurrentCard);
         lblViewing->setText(viewingText(count));
         showRecordInBoxes(card);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The file changed behind the program's back (deleted, cut short): show no card rather
         // than an old one under a new status, and list the file as it is now.
+        writeFailureReason(e);
         s_.CurrentCard = 0;
         txtName->clear();
         txtComments->clear();
@@ -329,7 +333,8 @@ void quidxmain::Displayer_Timer() {
         int count = CountCards(toPath(s_.CurrentFile));
         if (lblViewing->text().isEmpty()) lblViewing->setText(signedNumber(count) + QStringLiteral(" Cards"));
     } catch (const std::exception&) {
-        // A file that cannot be measured now is looked at again on the next tick.
+        // A file that cannot be measured now is looked at again on the next tick; its reason
+        // is not written, or it would be every second.
     }
 }
 

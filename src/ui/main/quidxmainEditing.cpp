@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "cardstore/CardFile.h"
+#include "ui/common/FailureReason.h"
 #include "ui/common/FitText.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -104,7 +105,8 @@ bool quidxmain::storeRetitledCard() {
     try {
         insertAndShow(*cardOutOfFile_);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        writeFailureReason(e);
         return false;
     }
 }
@@ -133,11 +135,11 @@ void quidxmain::EditTitle() {
             txtWarning->hide();
             cardFileChangedElsewhere();
             return;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // The card is still in the file: stay in Browsing.
             cardOutOfFile_.reset();
             txtWarning->hide();
-            ErrorMessage(0);
+            ErrorMessage(ErrorReport::NoFileSpecifiedBox, e);
             return;
         }
         setMode(EditMode::Retitling);
@@ -215,8 +217,8 @@ void quidxmain::removeShownCard() {
         SetHScroll();
     } catch (const CardFileChangedError&) {
         cardFileChangedElsewhere();
-    } catch (const std::exception&) {
-        ErrorMessage(0);
+    } catch (const std::exception& e) {
+        ErrorMessage(ErrorReport::NoFileSpecifiedBox, e);
     }
 }
 

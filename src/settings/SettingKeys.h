@@ -1,0 +1,68 @@
+#pragma once
+// Every setting the program keeps, by name. All live under one application and one section;
+// App::setting and App::storeSetting are the only way the windows reach them. Plain C++, so the
+// command-line tool and tests can name the same keys.
+
+#include <array>
+#include <string_view>
+
+namespace quiddex {
+
+// The application and section under which every setting is kept (names ignore letter case).
+inline constexpr std::string_view kSettingsApplication = "Penwick";
+inline constexpr std::string_view kSettingsSection = "quidxOptions";
+
+// One key of the program's settings. A key never written reads as the empty text; each reader
+// supplies its own default.
+struct Setting {
+    std::string_view key;
+};
+
+// The font of one control: face name, "True"/"False" for bold and italic, point size.
+struct FontSettings {
+    Setting face;
+    Setting bold;
+    Setting italic;
+    Setting size;
+};
+
+namespace keys {
+
+inline constexpr Setting AppDir{"AppDir"};  // the program folder, written at start-up
+inline constexpr Setting DefaultFile{"DefaultFile"};  // full path; empty for none
+
+// The three most recent card files, newest first, always written in this order.
+inline constexpr Setting PrevFile1{"PrevFile1"};
+inline constexpr Setting PrevFile2{"PrevFile2"};
+inline constexpr Setting PrevFile3{"PrevFile3"};
+inline constexpr std::array<Setting, 3> PrevFiles{PrevFile1, PrevFile2, PrevFile3};
+
+// The main window's position in twips; FormTop is written before FormLeft.
+inline constexpr Setting FormTop{"FormTop"};
+inline constexpr Setting FormLeft{"FormLeft"};
+
+// Background colours: " r, g, b", each component with a blank in front.
+inline constexpr Setting FormColor{"FormColor"};
+inline constexpr Setting ListColor{"ListColor"};
+inline constexpr Setting TextColor{"TextColor"};
+
+inline constexpr FontSettings TitleBoxFont{
+    {"FontName"}, {"FontNameBold"}, {"FontNameItalic"}, {"FontNameFontSize"}};
+inline constexpr FontSettings ContentsBoxFont{
+    {"FontComments"}, {"FontCommentsBold"}, {"FontCommentsItalic"}, {"FontCommentsFontSize"}};
+inline constexpr FontSettings TitleListFont{
+    {"FontList"}, {"FontListBold"}, {"FontListItalic"}, {"FontListFontSize"}};
+
+inline constexpr Setting NoSplash{"NoSplash"};  // "True" skips the splash screen
+
+// The lock: PasswordState is written before Password.
+inline constexpr Setting PasswordState{"PasswordState"};
+inline constexpr Setting Password{"Password"};
+
+// The dialer: the modem's serial port (1 to 4) and the digits dialed first.
+inline constexpr Setting ComPort{"ComPort"};
+inline constexpr Setting OutLine{"OutLine"};
+inline constexpr Setting LongAccess{"LongAccess"};
+
+}  // namespace keys
+}  // namespace quiddex

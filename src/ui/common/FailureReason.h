@@ -1,0 +1,14 @@
+#pragma once
+// Where a window shows a fixed text for a failure ("No File Specified", "File Error"), the
+// reason goes to standard error, so the failure can be diagnosed from a terminal.
+
+#include <exception>
+#include <string_view>
+
+namespace quiddex {
+
+// Writes "quiddex: " and the reason as one line (line breaks become blanks) to standard error.
+void writeFailureReason(std::string_view reason);
+void writeFailureReason(const std::exception& failure);
+
+}  // namespace quiddex
