@@ -1,6 +1,7 @@
 #include "FileWindowsFixture.h"
 
 #include "ui/files/quidxDeleteFile.h"
+#include "ui/files/DialogSupport.h"
 #include "ui/files/quidxSaveAs.h"
 
 #include <QLineEdit>
@@ -27,7 +28,7 @@ TEST(FileNameOnly, IsWhatFollowsTheLastSeparatorAfterTheFirstCharacter) {
     for (const Case& c : {Case{"/cards/Friends.quidx", "Friends.quidx"}, Case{"Friends.quidx", "Friends.quidx"},
                           Case{"", ""}, Case{"/Friends.quidx", "/Friends.quidx"}, Case{"/cards/", ""},
                           Case{"cards/sub/a", "a"}})
-        EXPECT_EQ(quidxSaveAs::FileNameOnly(c.path), c.name) << c.path.toStdString();
+        EXPECT_EQ(FileNameOnly(c.path), c.name) << c.path.toStdString();
 }
 
 // ---- Save As ----

@@ -54,7 +54,8 @@ public:
             ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
             return std::nullopt;
         }
-        std::optional<QString> a = std::move(inputs_.front());
+        std::optional<QString> a;
+        a.swap(inputs_.front());
         inputs_.pop_front();
         return a;
     }

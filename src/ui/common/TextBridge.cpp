@@ -70,10 +70,20 @@ QString signedNumber(long long n) {
     return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
 }
 
-QString trimTrailingBlanks(const QString& text) {
+namespace {
+
+QString withoutBlanks(const QString& text, bool leadingToo) {
+    qsizetype start = 0;
     qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return text.left(end);
+    while (leadingToo && start < end && text.at(start) == QLatin1Char(' ')) ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
+    return text.mid(start, end - start);
 }
+
+}  // namespace
+
+QString trimTrailingBlanks(const QString& text) { return withoutBlanks(text, false); }
+
+QString trimBlanks(const QString& text) { return withoutBlanks(text, true); }
 
 }  // namespace quiddex

@@ -32,5 +32,7 @@ QString signedNumber(long long n);
 
 // Text without its trailing blanks.
 QString trimTrailingBlanks(const QString& text);
+// Text without its leading and trailing blanks (spaces only, as names are compared).
+QString trimBlanks(const QString& text);
 
 }  // namespace quiddex

@@ -44,12 +44,9 @@ private:
 
 }  // namespace
 
-QString trimBlanks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return text.mid(start, end - start);
+QString FileNameOnly(const QString& TempFileName) {
+    const qsizetype last = TempFileName.lastIndexOf(QLatin1Char('/'));
+    return last >= 1 ? TempFileName.mid(last + 1) : TempFileName;
 }
 
 void makeFixedDialog(QWidget* window, const char* objectName, const QString& caption) {

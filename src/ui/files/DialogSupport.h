@@ -1,6 +1,8 @@
 #pragma once
-// Small pieces every file window shares: the dialog frame, blank trimming, and the hover-tip
-// and Escape handling of single controls.
+// Small pieces every file window shares: the dialog frame, the file-name part of a path, and
+// the hover-tip and Escape handling of single controls.
+
+#include "ui/common/TextBridge.h"
 
 #include <QString>
 
@@ -11,8 +13,9 @@ namespace quiddex {
 
 class quidxmain;
 
-// Text without its leading and trailing blanks (spaces only, as names are compared).
-QString trimBlanks(const QString& text);
+// The file-name part of a path: what follows the last "/" after the first character (so a
+// file in the root folder keeps its "/").
+QString FileNameOnly(const QString& TempFileName);
 
 // A modeless window with a fixed single border, a close box and no minimise or maximise
 // button, destroyed when it is closed.

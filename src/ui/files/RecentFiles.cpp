@@ -5,7 +5,6 @@
 #include "platform/FileIdentity.h"
 #include "ui/common/TextBridge.h"
 #include "ui/files/DialogSupport.h"
-#include "ui/files/quidxSaveAs.h"
 #include "ui/main/quidxmain.h"
 
 #include <QStringList>
@@ -26,7 +25,7 @@ void RecentFiles::DisplayFileList() {
         // A "&" in a file name is shown as itself, not taken for a menu shortcut.
         captions << (recent[i]->isEmpty() ? QString()
                                           : number + QStringLiteral(". ") +
-                                                QString(quidxSaveAs::FileNameOnly(*recent[i]))
+                                                QString(FileNameOnly(*recent[i]))
                                                     .replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     main_.showRecentEntries(captions);

@@ -45,6 +45,7 @@ quidxDeleteFile::quidxDeleteFile(App& app, quidxmain& main, QWidget* parent)
     : QWidget(parent), app_(app), main_(main) {
     makeFixedDialog(this, "quidxDeleteFile", QStringLiteral("File Delete"));
 
+    // "*.quodx", not "*.quidx": the program's own pattern for this list, kept as it is.
     browser_ = new FileBrowser(this, app_.prompter(), QStringLiteral("*.quodx"));
     File1 = browser_->File1;
     Dir1 = browser_->Dir1;

@@ -73,11 +73,6 @@ quidxSaveAs::quidxSaveAs(App& app, quidxmain& main, QWidget* parent)
     browser_->startAt(app_.state().BrowseDir);
 }
 
-QString quidxSaveAs::FileNameOnly(const QString& TempFileName) {
-    const qsizetype last = TempFileName.lastIndexOf(QLatin1Char('/'));
-    return last >= 1 ? TempFileName.mid(last + 1) : TempFileName;
-}
-
 void quidxSaveAs::cmdSaveAs_Click() {
     const QString typed = txtFileNameToSave->text();
     if (typed.isEmpty() || typed == kPreset) return;

@@ -21,10 +21,6 @@ class quidxSaveAs : public QWidget {
 public:
     quidxSaveAs(App& app, quidxmain& main, QWidget* parent = nullptr);
 
-    // The file name of a path: what follows its last "/". A path with no "/" after its first
-    // character is returned whole; an empty path gives an empty name.
-    static QString FileNameOnly(const QString& TempFileName);
-
     // Copies the open file to the folder shown joined with the typed name, then lists the
     // copy. The window stays open.
     void cmdSaveAs_Click();

@@ -17,6 +17,7 @@ quidxsetDefaultFile::quidxsetDefaultFile(App& app, quidxmain& main, NoticeSource
     : QWidget(parent), app_(app), notice_(std::move(notice)) {
     makeFixedDialog(this, "quidxsetDefaultFile", QStringLiteral("Default File"));
 
+    // "*.quodx", not "*.quidx": the program's own pattern for this list, kept as it is.
     browser_ = new FileBrowser(this, app_.prompter(), QStringLiteral("*.quodx"));
     File1 = browser_->File1;
     Dir1 = browser_->Dir1;

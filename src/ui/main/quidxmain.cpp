@@ -344,6 +344,7 @@ void quidxmain::buildMenus() {
     mnuPrint = print->menuAction();
     addItem(print, "mnuPrintAll", QStringLiteral("All Cards"));
     mnuPrintCurrentCard = addItem(print, "mnuPrintCurrentCard", QStringLiteral("Current Card"));
+    // "Seperater" is the program's own spelling of this name, kept so it can be found.
     mnuSeperater9 = mnuFile->addSeparator();
     mnuSeperater9->setObjectName(QStringLiteral("mnuSeperater9"));
     mnuPrevFile1 = addItem(mnuFile, "mnuPrevFile1", QStringLiteral("PrevFile1"));
