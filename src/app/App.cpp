@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "settings/SettingsStore.h"
+#include "ui/common/Clipboard.h"
 #include "ui/common/Prompter.h"
 #include "ui/main/quidxmain.h"
 
@@ -12,7 +13,11 @@
 namespace quiddex {
 
 App::App(SettingsStore& settings, Prompter& prompter, const OsVersion& os)
-    : settings_(settings), prompter_(prompter), os_(os) {}
+    : settings_(settings),
+      prompter_(prompter),
+      os_(os),
+      systemClipboard_(std::make_unique<QtClipboard>()),
+      clipboard_(systemClipboard_.get()) {}
 
 App::~App() = default;
 

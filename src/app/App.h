@@ -1,6 +1,6 @@
 #pragma once
 // The context every window reaches the others through: the shared state, the settings store,
-// the prompter and the operating-system seam, and the main window once it exists.
+// the prompter, the operating-system and clipboard seams, and the main window once it exists.
 
 #include "settings/SettingKeys.h"
 #include "app/SharedState.h"
@@ -15,6 +15,7 @@ namespace quiddex {
 class SettingsStore;
 class Prompter;
 class OsVersion;
+class Clipboard;
 class quidxmain;
 
 class App {
@@ -27,6 +28,10 @@ public:
     SharedState& state() { return state_; }
     Prompter& prompter() { return prompter_; }
     const OsVersion& os() const { return os_; }
+    // The system clipboard unless another was put in its place.
+    Clipboard& clipboard() { return *clipboard_; }
+    // Puts another clipboard in place of the system's (tests); it must outlive the App.
+    void useClipboard(Clipboard& clipboard) { clipboard_ = &clipboard; }
 
     // The one way to the settings store. Both use the application and section named in
     // SettingApp and SettingSection and leave the key and the value in SettingKey and
@@ -49,6 +54,8 @@ private:
     SettingsStore& settings_;
     Prompter& prompter_;
     const OsVersion& os_;
+    std::unique_ptr<Clipboard> systemClipboard_;
+    Clipboard* clipboard_;
     std::unique_ptr<quidxmain> main_;
     bool settingsFailureShown_ = false;
 };

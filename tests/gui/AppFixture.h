@@ -1,6 +1,6 @@
 #pragma once
 // A whole program for one window test: settings in a temporary folder, a scripted prompter,
-// a chosen operating-system version, and the start-up run on demand.
+// a chosen operating-system version, a clipboard of its own, and the start-up run on demand.
 
 #include "ScriptedPrompter.h"
 #include "fixtures/TestFiles.h"
@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "platform/OsVersion.h"
 #include "settings/SettingsStore.h"
+#include "ui/common/Clipboard.h"
 #include "app/quidxPWenter.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
@@ -35,12 +36,32 @@ public:
     OsVersionNumber query() const override { return version; }
 };
 
+// A clipboard the test can see into; it may hold a picture, which has no text.
+class FakeClipboard : public Clipboard {
+public:
+    void clear() override {
+        held.clear();
+        holdsPicture = false;
+        ++clears;
+    }
+    void setText(const QString& text) override {
+        held = text;
+        holdsPicture = false;
+    }
+    QString text() const override { return holdsPicture ? QString() : held; }
+
+    QString held;
+    bool holdsPicture = false;
+    int clears = 0;
+};
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         settings = std::make_unique<IniSettingsStore>(dir / "settings.ini");
         app = std::make_unique<App>(*settings, prompter, os);
         app->onEndProgram = [this] { programEnded = true; };
+        app->useClipboard(clipboard);
     }
 
     void TearDown() override {
@@ -132,6 +153,7 @@ protected:
     TempDir dir;
     ScriptedPrompter prompter;
     FakeOsVersion os;
+    FakeClipboard clipboard;
     std::unique_ptr<IniSettingsStore> settings;
     std::unique_ptr<App> app;
     std::unique_ptr<quidxPWenter> prompt;

@@ -403,6 +403,13 @@ void quidxmain::connectCommands() {
     on("mnuDeleteCard", [this] { DeleteCard(); });
     on("mnuEditTitle", [this] { EditTitle(); });
     on("mnuExit", [this] { Exit(); });
+    on("mnuCut", [this] { Cut(); });
+    on("mnuCopy", [this] { Copy(); });
+    on("mnuPaste", [this] { Paste(); });
+    buttonCommands[QStringLiteral("picCut")] = [this] { Cut(); };
+    buttonCommands[QStringLiteral("picCopy")] = [this] { Copy(); };
+    buttonCommands[QStringLiteral("picPaste")] = [this] { Paste(); };
+    buttonCommands[QStringLiteral("picClipboardContents")] = [this] { showClipboard(); };
 
     // File commands leave the shown card: one being retitled goes back into the file first.
     auto leavingCard = [this](std::function<void()> command) {

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 namespace quiddex {
 
@@ -24,6 +25,7 @@ class TitleListView;
 class PictureButton;
 class Tips;
 class FileCommands;
+class quidxClipboard;
 
 }  // namespace quiddex
 
@@ -124,6 +126,16 @@ public:
     // Commands of toolbar buttons that other parts of the program provide, by button name.
     std::map<QString, std::function<void()>> buttonCommands;
     bool isRetitling() const;
+
+    // The clipboard commands of the Edit menu and the toolbar. They act on the contents box
+    // only, whichever box has the focus, in every editing mode.
+    void Cut();
+    void Copy();
+    void Paste();
+    // Shows the clipboard viewer, or brings it forward when it is already open.
+    void showClipboard();
+    // The open clipboard viewer, if any.
+    quidxClipboard* clipboardViewer() const;
 
     // Toolbar tips and hover spots.
     void prepareTip(int buttonIndex);
@@ -230,6 +242,7 @@ private:
     void closeTipsWindow();
     void showTipsWindow(const QString& text);
     void leaveEditingThenSelect(int row);
+    void keepContentsChange();
 
     App& app_;
     SharedState& s_;
@@ -245,6 +258,7 @@ private:
     QList<PictureButton*> buttons_;
     Tips* tips_ = nullptr;
     FileCommands* files_ = nullptr;
+    QPointer<quidxClipboard> clipboardViewer_;
     // The card a title edit took out of the file, as it was there.
     std::optional<CardRecord> cardOutOfFile_;
     // The shown card's title field as read from the file: a write-back or removal by number
