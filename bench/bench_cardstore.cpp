@@ -1,11 +1,14 @@
 // The card store against raw I/O of the same file: listing the titles, inserting and removing
-// a card in the middle, counting the cards, and the memory each of them needs.
+// a card in the middle, counting the cards, exporting them as text, and the memory each of
+// them needs.
 
 #include "BenchKit.h"
 
 #include "cardstore/CardFile.h"
 #include "cardstore/TextCodec.h"
+#include "export/TextExport.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +93,7 @@ struct Files {
     fs::path one = folder / "one.pristine";      // a single card
     fs::path work = folder / "work.cards";       // what the rewrites change
     fs::path copyTarget = folder / "copy-target.cards";
+    fs::path textTarget = folder / "export.txt";  // the text export replaces it every run
 
     Files() {
         writeCardFile(full, kFullCount);
@@ -164,6 +168,17 @@ int main() {
                                      [&] { removeRecord(f.work, middle); },
                                      [&] { restoreFile(f.full, f.work); });
 
+        // The text of a card is as long as its record (64 + 2 + 600 + 2 + 2 = 670 bytes), so
+        // the export writes as much as a copy: its cost beyond that is reading and decoding.
+        // Both end with the text on disk (fsync, rename, fsync of the folder).
+        Pair exporting = compareMedians([&] { rawCopy(f.full, f.copyTarget); },
+                                        [&] { writeTextExport(f.full, f.textTarget); });
+        if (fs::file_size(f.textTarget) != fs::file_size(f.full)) {
+            std::fprintf(stderr, "the export wrote %ju bytes for a file of %ju\n",
+                         std::uintmax_t(fs::file_size(f.textTarget)), std::uintmax_t(fs::file_size(f.full)));
+            return 0;
+        }
+
         volatile long long sink = 0;
         auto countMany = [&](const fs::path& file) {
             return [&sink, file] {
@@ -192,6 +207,8 @@ int main() {
         timeLine("insertRecord, middle title", insert.operation);
         timeLine("raw durable copy, " + std::to_string(kFullCount) + " cards", remove.baseline);
         timeLine("removeRecord, middle card", remove.operation);
+        timeLine("raw durable copy, " + std::to_string(kFullCount) + " cards", exporting.baseline);
+        timeLine("writeTextExport, " + std::to_string(kFullCount) + " cards", exporting.operation);
         timeLine("CountCards x" + std::to_string(kCountCalls) + ", 1 card", counting.baseline);
         timeLine("CountCards x" + std::to_string(kCountCalls) + ", " + std::to_string(kFullCount) + " cards",
                  counting.operation);
@@ -235,6 +252,7 @@ int main() {
                           m.perCard() / kTitleWidth);
             report.row(goal, measured, "<= 128 B (2x)", m.perCard() <= 2.0 * kTitleWidth);
         }
+        report.ratio("5  writeTextExport 32,767 cards / raw durable copy", exporting.ratio(), 3.0);
         report.print();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

@@ -3,6 +3,7 @@
 #include "cardstore/AtomicFile.h"
 #include "cardstore/CardFile.h"
 #include "cardstore/TextCodec.h"
+#include "platform/FileIdentity.h"
 
 #include <string_view>
 #include <system_error>
@@ -46,6 +47,12 @@ std::string exportRecordText(const CardRecord& record) {
     text += kLineEnd;
     text += kLineEnd;
     return text;
+}
+
+void refuseExportOverCardFile(const std::filesystem::path& cardFile, const std::filesystem::path& out) {
+    if (sameFile(out, cardFile)) throw CardFileError(out.string() + " is the card file itself", out);
+    if (sameFile(out, legacyBackupPath(cardFile)))
+        throw CardFileError(out.string() + " is the backup copy kept for " + cardFile.string(), out);
 }
 
 void writeTextExport(const std::filesystem::path& cardFile, const std::filesystem::path& out) {

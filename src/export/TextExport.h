@@ -17,6 +17,10 @@ std::string exportRecordText(const CardRecord& record);
 // Throws CardFileError on failure; out is then as it was.
 void writeTextExport(const std::filesystem::path& cardFile, const std::filesystem::path& out);
 
+// Throws CardFileError when out would land on the card file itself or on the ".bak" copy kept
+// beside it when it was converted from the older layout: the export would destroy what it reads.
+void refuseExportOverCardFile(const std::filesystem::path& cardFile, const std::filesystem::path& out);
+
 // The same from a card file of either layout, already checked and opened; the card file is only
 // read, never converted. cardFile names it in messages.
 void writeTextExport(AnyLayoutReader& records, const std::filesystem::path& cardFile,

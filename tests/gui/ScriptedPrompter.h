@@ -50,6 +50,7 @@ public:
                                  const QString& preset) override {
         prompts.push_back({title, prompt, PromptIcon::None, PromptButtons::Ok, true});
         lastPreset = preset;
+        if (onInput) onInput(prompts.back());
         if (inputs_.empty()) {
             ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
             return std::nullopt;
@@ -75,6 +76,8 @@ public:
     QString lastPreset;
     // Runs while a message is up, as whatever the user might do meanwhile.
     std::function<void(const Prompt&)> onMessage;
+    // Runs while an input box is up.
+    std::function<void(const Prompt&)> onInput;
 
 private:
     std::deque<PromptAnswer> answers_;

@@ -98,5 +98,22 @@ TEST(TextExport, FailureThrowsAndLeavesEverythingAsItWas) {
     }
 }
 
+TEST(TextExport, TargetThatIsTheCardFileOrItsBackupIsRefused) {
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    writeCardFile(dir / "cards.txt", {{"Bob", "text"}});
+    writeBytes(dir / "cards.bak", "older layout copy");
+    fs::create_symlink(dir / "cards.txt", dir / "link.txt");
+
+    // Other spellings and a link lead to the same files; a backup not made yet is refused too.
+    for (const fs::path& out : {dir / "cards.txt", dir / "sub" / ".." / "cards.txt", dir / "link.txt",
+                                dir / "cards.bak"}) {
+        SCOPED_TRACE(out.string());
+        EXPECT_THROW(refuseExportOverCardFile(dir / "cards.txt", out), CardFileError);
+    }
+    EXPECT_THROW(refuseExportOverCardFile(dir / "other.quidx", dir / "other.bak"), CardFileError);
+    EXPECT_NO_THROW(refuseExportOverCardFile(dir / "cards.txt", dir / "cards.txt.txt"));
+}
+
 }  // namespace
 }  // namespace quiddex

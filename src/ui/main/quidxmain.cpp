@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "settings/SettingKeys.h"
 #include "cardstore/CardFile.h"
+#include "ui/export/TextExportCommand.h"
 #include "ui/files/FileCommands.h"
 #include "ui/main/ContentsLengthLimit.h"
 #include "ui/main/Tips.h"
@@ -242,7 +243,7 @@ void quidxmain::buildControls() {
     widenForLongest(lblViewing, {QStringLiteral("Viewing ") + signedNumber(kMaxCards) + QStringLiteral(" of ") +
                                      signedNumber(kMaxCards),
                                  signedNumber(kMaxCards) + QStringLiteral(" Cards"), QStringLiteral("Adding Card"),
-                                 QStringLiteral("Editing Title")});
+                                 QStringLiteral("Editing Title"), QStringLiteral("Exporting ")});
 
     lblLoading = makeLabel(Picture3, "lblLoading", twipsRect(5040, 60, 800, 255));
     lblLoading->setText(QStringLiteral("Refreshing"));
@@ -424,6 +425,8 @@ void quidxmain::connectCommands() {
     on("mnuDeleteFile", leavingCard([this] { files_->mnuDeleteFile_Click(); }));
     on("mnuDefaultFile", leavingCard([this] { files_->mnuDefaultFile_Click(); }));
     on("mnuViewDefaultFile", leavingCard([this] { files_->mnuViewDefaultFile_Click(); }));
+    // The export reads the file, so a card out of it for a title edit goes back first.
+    on("mnuExport", leavingCard([this] { TextExportCommand(app_, *this).mnuExport_Click(); }));
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));
@@ -524,6 +527,10 @@ void quidxmain::showSplashSkipped(bool skipped) { mnuSplashScreen->setChecked(sk
 QString quidxmain::titleText() const { return txtName->text(); }
 
 QString quidxmain::contentsText() const { return txtComments->toPlainText(); }
+
+QString quidxmain::statusText() const { return lblViewing->text(); }
+
+void quidxmain::showStatus(const QString& text) { lblViewing->setText(text); }
 
 namespace {
 

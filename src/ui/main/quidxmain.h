@@ -63,6 +63,11 @@ public:
     // What the title and contents boxes hold now.
     QString titleText() const;
     QString contentsText() const;
+    // The status line (lblViewing): what it shows, a text to show there, and the browsing
+    // text "Viewing n of count" for the shown card (CurrentCard).
+    QString statusText() const;
+    void showStatus(const QString& text);
+    QString viewingText(int count) const;
 
     // The editing mode. Every change is announced by modeChanged, which updates the
     // window's enabled states and warning (updateActionStates).
@@ -151,6 +156,9 @@ public:
     int PendingTip = 0;
     // Hides the hover-tip box; every dialog does this when it loads.
     void hideToolTip();
+    // Hides it and stops Timer1, so that a tip pending for the toolbar does not come up
+    // over a command's boxes.
+    void dismissToolTip();
     // The toolbar button of that name ("picSave", ...).
     PictureButton* button(const QString& name) const;
     // Whether a button's cursor says its command can run now.
@@ -225,7 +233,6 @@ private:
     void discardNewCard();
     void forgetShownCard();
     void showStateWarning();
-    QString viewingText(int count) const;
     void setProgress(int done, int total);
     // How far the title list must scroll sideways to show its longest title, in pixels.
     int listExtent(const TitleList& titles) const;

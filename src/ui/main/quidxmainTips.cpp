@@ -155,6 +155,11 @@ void quidxmain::CloseTips_Timer() {
 
 void quidxmain::hideToolTip() { txtToolTip->hide(); }
 
+void quidxmain::dismissToolTip() {
+    txtToolTip->hide();
+    Timer1->stop();
+}
+
 void quidxmain::closeTipsWindow() {
     if (tips_) tips_->close();
 }
