@@ -6,6 +6,7 @@
 #include "cardstore/Cp1252.h"
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
+#include "platform/FileIdentity.h"
 #include "cli/TerminalText.h"
 #include "export/TextExport.h"
 
@@ -190,29 +191,6 @@ void requireFolderOf(const fs::path& file) {
     }
 }
 
-// The absolute path a write to path lands on: symbolic links followed, even one to a file not
-// made yet (a write through it creates that file), and "." and ".." resolved.
-fs::path resolvedPath(fs::path path) {
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
-        fs::path target = fs::read_symlink(path, ec);
-        if (ec) break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) absolute = path;
-    fs::path canonical = fs::weakly_canonical(absolute, ec);
-    return ec ? absolute.lexically_normal() : canonical;
-}
-
-// True when two names lead to one file: the same file on disk when both exist, or the same
-// resolved path, for a file not made yet.
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
-    return resolvedPath(a) == resolvedPath(b);
-}
-
 // Converts a file of the older layout the way the program does, keeping the ".bak" copy. Only
 // the commands that change the file call this; the others read the older layout as it is.
 void bringUpToDate(const fs::path& file, const CardFileCheck& check, std::ostream& err) {
@@ -351,18 +329,6 @@ void runSearch(const CommandLine& line, Terminal& term) {
     }
 }
 
-// The export never lands on the card file it reads, nor on the ".bak" name beside it, which
-// holds the copy of a file converted from the older layout.
-void refuseExportOverCardFiles(const fs::path& file, const fs::path& target) {
-    if (sameFile(target, file)) {
-        throw CommandError(target.string() + " is the card file itself");
-    }
-    fs::path backup = legacyBackupPath(file);
-    if (sameFile(target, backup)) {
-        throw CommandError(target.string() + " is the backup copy kept for " + file.string());
-    }
-}
-
 void runExport(const CommandLine& line, Terminal&) {
     fs::path file = requireFileName(line.operands[0]);
     if (line.operands[1].empty()) throw CommandError("no export file name given");
@@ -375,7 +341,7 @@ void runExport(const CommandLine& line, Terminal&) {
         throw CommandError(target.string() + ": is a folder");
     }
     if (targetStatus.type() == fs::file_type::not_found) requireFolderOf(target);
-    refuseExportOverCardFiles(file, target);
+    refuseExportOverCardFile(file, target);
 
     AnyLayoutReader reader(file, check);
     writeTextExport(reader, file, target);

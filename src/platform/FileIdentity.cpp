@@ -9,13 +9,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The absolute, normalised form of a name that need not exist: the part that exists is
-// resolved through its links, the rest is cleaned of "." and "..".
-fs::path normalised(const fs::path& name) {
+// The absolute path a write to `name` lands on, for a name that need not exist: symbolic links
+// followed, even one to a file not made yet (a write through it creates that file), the part
+// that exists resolved through its links, the rest cleaned of "." and "..".
+fs::path normalised(fs::path name) {
     std::error_code ec;
-    fs::path resolved = fs::weakly_canonical(fs::absolute(name, ec), ec);
-    if (ec) resolved = fs::absolute(name, ec).lexically_normal();
-    return resolved;
+    for (int hops = 0; hops < 40 && fs::is_symlink(name, ec); ++hops) {
+        fs::path target = fs::read_symlink(name, ec);
+        if (ec) break;
+        name = target.is_absolute() ? target : name.parent_path() / target;
+    }
+    fs::path absolute = fs::absolute(name, ec);
+    if (ec) absolute = name;
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : resolved;
 }
 
 }  // namespace
