@@ -56,6 +56,8 @@ public:
     // A new file of a unique name made from `pattern`, whose name ends in "XXXXXX" (mkostemp);
     // path() is the name it got.
     static File createUnique(const fs::path& pattern);
+    // Takes charge of a descriptor opened otherwise (a pipe's end); `name` names it in messages.
+    static File adopt(int fd, fs::path name) { return File(fd, std::move(name)); }
 
     ~File();
     File(File&& other) noexcept;

@@ -1,0 +1,79 @@
+#include "export/PrinterTarget.h"
+
+#include "platform/FileAccess.h"
+#include "fixtures/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quiddex {
+namespace {
+
+using namespace quiddex::testing;
+
+void printTo(const std::string& port, const std::string& bytes) {
+    auto target = PrinterTarget::open(port);
+    target->write(bytes);
+    target->close();
+}
+
+TEST(PrinterTarget, FileTargetReceivesTheBytesAndReplacesAnOldFileOnlyWhenComplete) {
+    TempDir dir;
+    writeBytes(dir / "printer.out", "old print");
+    {
+        auto target = PrinterTarget::open((dir / "printer.out").string());
+        target->write("half");
+        // Not closed: the print failed somewhere; the old file stays whole.
+    }
+    EXPECT_EQ(readBytes(dir / "printer.out"), "old print");
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"printer.out"});
+
+    printTo((dir / "printer.out").string(), std::string("a\r\n\x1b&l0H\r\n", 10));
+    EXPECT_EQ(readBytes(dir / "printer.out"), std::string("a\r\n\x1b&l0H\r\n", 10));
+}
+
+TEST(PrinterTarget, CommandReceivesTheBytesOnItsInputWithItsWordsAsArguments) {
+    TempDir dir;
+    // Several blanks between words, and shell syntax that must reach the command as plain words.
+    std::string port = "|dd  of=" + (dir / "out").string() + "\tstatus=none";
+    printTo(port, "line one\r\nline two\r\n");
+    EXPECT_EQ(readBytes(dir / "out"), "line one\r\nline two\r\n");
+
+    printTo("|dd of=" + (dir / "semi;touch").string() + " status=none", "x");
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"out", "semi;touch"}));
+}
+
+TEST(PrinterTarget, EveryFailureThrows) {
+    TempDir dir;
+    std::string big(1 << 20, 'x');  // more than a pipe holds, so a command that reads nothing breaks it
+    struct Case {
+        std::string port;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {(dir / "no-such-folder" / "printer").string(), "x"},
+        {dir.path().string(), "x"},                    // a folder
+        {"/dev/quiddex-no-such-printer", "x"},          // a device that is not attached
+        {"|", "x"},                                      // no command
+        {"|  ", "x"},
+        {"|quiddex-no-such-command-here", "x"},
+        {"|false", "x"},
+        {"|false", big},                                 // the reader goes away mid-print
+        {"|grep -q no-such-line", "x"},                 // reads it all, then exits with 1
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(printTo(c.port, c.bytes), FileError) << c.port;
+    }
+    EXPECT_FALSE(fs::exists("/dev/quiddex-no-such-printer"));
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{});
+}
+
+TEST(PrinterTarget, CommandWordsSplitOnBlanksAndTabs) {
+    EXPECT_EQ(splitCommandWords("  lp -o\traw  "), (std::vector<std::string>{"lp", "-o", "raw"}));
+    EXPECT_EQ(splitCommandWords(" \t "), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace quiddex
