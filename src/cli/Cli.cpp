@@ -8,12 +8,16 @@
 #include "cardstore/TextCodec.h"
 #include "platform/FileIdentity.h"
 #include "cli/TerminalText.h"
+#include "export/PrintWriter.h"
+#include "export/PrinterTarget.h"
 #include "export/TextExport.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <istream>
 #include <iterator>
 #include <optional>
@@ -39,8 +43,11 @@ constexpr std::string_view kUsage =
     "       quiddex-cli remove FILE N\n"
     "       quiddex-cli search FILE TEXT (--titles | --contents) [--match-case]\n"
     "       quiddex-cli export FILE OUT\n"
+    "       quiddex-cli print FILE OUT (--all | --card N) [--file-name]\n"
     "Cards are numbered from 1 in file order. CONTENTS - reads the contents from standard\n"
-    "input. Text on the terminal is UTF-8; card files keep their Windows-1252 bytes. list and\n"
+    "input. print sends the printer's bytes to OUT: a file or device, - for standard output,\n"
+    "or |COMMAND ARGS... to feed a command; --file-name puts the file's name on the first page\n"
+    "of --all. Text on the terminal is UTF-8; card files keep their Windows-1252 bytes. list and\n"
     "show print control characters as \\t \\n \\r \\e \\xHH and a backslash as \\\\.\n";
 
 // The command line itself is wrong: reported with the usage text.
@@ -69,15 +76,22 @@ struct CommandLine {
     std::vector<std::string> operands;
     std::optional<SearchField> field;
     bool matchCase = false;
+    // print: --all, or --card N; --file-name.
+    bool allCards = false;
+    std::optional<std::string> card;
+    bool fileNameOnFirstPage = false;
 };
 
 using CommandRunner = void (*)(const CommandLine&, Terminal&);
+
+// The options a command takes; every other command takes none.
+enum class Options { None, Search, Print };
 
 struct CommandSpec {
     std::string_view name;
     std::size_t minOperands;
     std::size_t maxOperands;
-    bool takesSearchOptions;
+    Options options;
     CommandRunner run;
 };
 
@@ -88,12 +102,13 @@ void runAdd(const CommandLine&, Terminal&);
 void runRemove(const CommandLine&, Terminal&);
 void runSearch(const CommandLine&, Terminal&);
 void runExport(const CommandLine&, Terminal&);
+void runPrint(const CommandLine&, Terminal&);
 
 constexpr CommandSpec kCommands[] = {
-    {"count", 1, 1, false, runCount},   {"list", 1, 1, false, runList},
-    {"show", 2, 2, false, runShow},     {"add", 2, 3, false, runAdd},
-    {"remove", 2, 2, false, runRemove}, {"search", 2, 2, true, runSearch},
-    {"export", 2, 2, false, runExport},
+    {"count", 1, 1, Options::None, runCount},   {"list", 1, 1, Options::None, runList},
+    {"show", 2, 2, Options::None, runShow},     {"add", 2, 3, Options::None, runAdd},
+    {"remove", 2, 2, Options::None, runRemove}, {"search", 2, 2, Options::Search, runSearch},
+    {"export", 2, 2, Options::None, runExport}, {"print", 2, 2, Options::Print, runPrint},
 };
 
 const CommandSpec& findCommand(std::string_view name) {
@@ -110,35 +125,70 @@ void setField(CommandLine& line, SearchField field) {
     line.field = field;
 }
 
-// Only search takes options; every other word is an operand, so a title or contents may begin
-// with dashes. After "--" search takes the rest as operands too.
-CommandLine parseCommandLine(const std::vector<std::string>& args, const CommandSpec*& spec) {
-    CommandLine line;
-    line.name = args.front();
-    spec = &findCommand(line.name);
-    bool optionsEnded = !spec->takesSearchOptions;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (optionsEnded || word.size() < 2 || word.compare(0, 2, "--") != 0) {
-            line.operands.push_back(word);
-        } else if (word == "--") {
-            optionsEnded = true;
-        } else if (word == "--titles") {
+// Takes one option of the command's set; false when the word is none of them. `next` gives the
+// option's value.
+bool takeOption(CommandLine& line, Options options, const std::string& word,
+                const std::function<std::string()>& next) {
+    if (options == Options::Search) {
+        if (word == "--titles") {
             setField(line, SearchField::Titles);
         } else if (word == "--contents") {
             setField(line, SearchField::Contents);
         } else if (word == "--match-case") {
             line.matchCase = true;
         } else {
+            return false;
+        }
+        return true;
+    }
+    if (word == "--all") {
+        line.allCards = true;
+    } else if (word == "--card") {
+        if (line.card) throw UsageError("give --card only once");
+        line.card = next();
+    } else if (word == "--file-name") {
+        line.fileNameOnFirstPage = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void checkPrintOptions(const CommandLine& line) {
+    if (line.allCards == line.card.has_value()) throw UsageError("give one of --all or --card N");
+    if (line.fileNameOnFirstPage && !line.allCards) {
+        throw UsageError("--file-name goes with --all; a single card always shows the file name");
+    }
+}
+
+// Only search and print take options; every other word is an operand, so a title or contents
+// may begin with dashes. After "--" the rest are operands too.
+CommandLine parseCommandLine(const std::vector<std::string>& args, const CommandSpec*& spec) {
+    CommandLine line;
+    line.name = args.front();
+    spec = &findCommand(line.name);
+    bool optionsEnded = spec->options == Options::None;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        auto next = [&] {
+            if (i + 1 >= args.size()) throw UsageError(word + " needs a value");
+            return args[++i];
+        };
+        if (optionsEnded || word.size() < 2 || word.compare(0, 2, "--") != 0) {
+            line.operands.push_back(word);
+        } else if (word == "--") {
+            optionsEnded = true;
+        } else if (!takeOption(line, spec->options, word, next)) {
             throw UsageError("unknown option '" + word + "'");
         }
     }
     if (line.operands.size() < spec->minOperands || line.operands.size() > spec->maxOperands) {
         throw UsageError("wrong number of arguments for '" + line.name + "'");
     }
-    if (spec->takesSearchOptions && !line.field) {
+    if (spec->options == Options::Search && !line.field) {
         throw UsageError("give one of --titles or --contents");
     }
+    if (spec->options == Options::Print) checkPrintOptions(line);
     return line;
 }
 
@@ -345,6 +395,53 @@ void runExport(const CommandLine& line, Terminal&) {
 
     AnyLayoutReader reader(file, check);
     writeTextExport(reader, file, target);
+}
+
+// Where print sends its bytes: standard output for "-", otherwise a printer target, which is
+// refused when it is a folder or the card file (or its ".bak") that is being printed.
+std::function<void(std::string_view)> printDestination(const std::string& out, const fs::path& file,
+                                                       Terminal& term,
+                                                       std::unique_ptr<PrinterTarget>& target) {
+    if (out == "-") {
+        return [&term](std::string_view bytes) {
+            term.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        };
+    }
+    if (out.empty()) throw CommandError("no printer output given");
+    if (out.front() != '|') {
+        fs::path path(out);
+        std::error_code ec;
+        fs::file_status status = fs::status(path, ec);
+        if (fs::is_directory(status)) throw CommandError(out + ": is a folder");
+        if (status.type() == fs::file_type::not_found) requireFolderOf(path);
+        refuseExportOverCardFile(file, path);
+    }
+    target = PrinterTarget::open(out);
+    return [&target](std::string_view bytes) { target->write(bytes); };
+}
+
+// The same bytes the program sends: a single card as its boxes show it (without the fields'
+// trailing blanks), under the card file's full path; or every card as stored.
+void runPrint(const CommandLine& line, Terminal& term) {
+    fs::path file = requireFileName(line.operands[0]);
+    CardFileCheck check = checkCardFile(file);
+    std::string fullPath = fs::absolute(file).lexically_normal().string();
+    std::optional<CardRecord> card;
+    if (line.card) {
+        card = readAnyLayoutRecord(file, check, checkedCardNumber(parseCardNumber(*line.card), check.count, file));
+    }
+
+    std::unique_ptr<PrinterTarget> target;
+    auto send = printDestination(line.operands[1], file, term, target);
+    if (card) {
+        send(cardPrintHeading(fullPath) +
+             cardPrintBody(trimTrailingBlanks(card->title()),
+                           trimTrailingBlanks(DecodeText(card->contents()))));
+    } else {
+        AnyLayoutReader reader(file, check);
+        writeAllCardsPrint(reader, line.fileNameOnFirstPage ? std::optional(fullPath) : std::nullopt, send);
+    }
+    if (target) target->close();
 }
 
 // Messages go on one line whatever the error text holds.

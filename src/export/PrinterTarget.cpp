@@ -103,7 +103,17 @@ public:
 
     void write(std::string_view bytes) override {
         BrokenPipeHeld held;
-        input_.write(bytes.data(), bytes.size());
+        try {
+            input_.write(bytes.data(), bytes.size());
+        } catch (const FileError& e) {
+            if (e.error() != EPIPE) throw;
+            // The command has stopped reading: how it ended says why.
+            input_ = File();
+            throwUnlessSucceeded(waitForChild());
+            throw FileError("The printer command " + command_.string() +
+                                " stopped reading before the end of the print",
+                            command_, EPIPE);
+        }
     }
 
     void close() override {
@@ -111,7 +121,11 @@ public:
             BrokenPipeHeld held;
             input_.close();
         }
-        int status = waitForChild();
+        throwUnlessSucceeded(waitForChild());
+    }
+
+private:
+    void throwUnlessSucceeded(int status) const {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
         if (WIFEXITED(status)) {
             throw FileError("The printer command " + command_.string() + " exited with status " +
@@ -123,7 +137,6 @@ public:
                         command_);
     }
 
-private:
     int waitForChild() {
         int status = 0;
         while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {

@@ -53,6 +53,10 @@ inline constexpr FontSettings ContentsBoxFont{
 inline constexpr FontSettings TitleListFont{
     {"FontList"}, {"FontListBold"}, {"FontListItalic"}, {"FontListFontSize"}};
 
+// Where printing goes: a device or file path, or "|" and a command fed on its standard input.
+// Empty: /dev/lp0.
+inline constexpr Setting PrinterPort{"PrinterPort"};
+
 inline constexpr Setting NoSplash{"NoSplash"};  // "True" skips the splash screen
 
 // The lock: PasswordState is written before Password.

@@ -184,6 +184,23 @@ TEST(Cli, FailuresExitWithAMessageAndWriteNothing) {
         {{"search", "FILE", "x", "--match-case"}, 2, "--titles or --contents"},
         {{"search", "FILE", "x", "--titles", "--contents"}, 2, "only one of"},
         {{"search", "FILE", "x", "--titles", "--regex"}, 2, "unknown option"},
+        {{"print", "FILE", "OUT"}, 2, "--all or --card"},
+        {{"print", "FILE", "OUT", "--all", "--card", "1"}, 2, "--all or --card"},
+        {{"print", "FILE", "OUT", "--card"}, 2, "needs a value"},
+        {{"print", "FILE", "OUT", "--card", "1", "--card", "2"}, 2, "only once"},
+        {{"print", "FILE", "OUT", "--card", "1", "--file-name"}, 2, "goes with --all"},
+        {{"print", "FILE", "--all"}, 2, "wrong number of arguments"},
+        {{"print", "FILE", "OUT", "--all", "--titles"}, 2, "unknown option"},
+        {{"print", "FILE", "OUT", "--card", "4"}, 1, "out of range"},
+        {{"print", "FILE", "OUT", "--card", "x"}, 1, "not a card number"},
+        {{"print", "MISSING", "OUT", "--all"}, 1, "no such file"},
+        {{"print", "NOTCARD", "OUT", "--all"}, 1, "not a card file"},
+        {{"print", "FILE", "OUT_NOFOLDER", "--all"}, 1, "does not exist"},
+        {{"print", "FILE", "DIR", "--all"}, 1, "is a folder"},
+        {{"print", "FILE", "LINK_TO_FILE", "--all"}, 1, "card file itself"},
+        {{"print", "LEGACY", "LEGACY_BAK", "--all"}, 1, "backup copy"},
+        {{"print", "FILE", "|false", "--all"}, 1, "exited with status 1"},
+        {{"print", "FILE", "|quiddex-no-such-command", "--all"}, 1, "Cannot start"},
         {{"search", "FILE", "--titles"}, 2, "wrong number of arguments"},
         // Card numbers.
         {{"show", "FILE", "0"}, 1, "out of range"},
@@ -546,6 +563,50 @@ TEST(Cli, ExportWritesTheTextExportAtTheGivenPath) {
                                               "\r\n\r\n");
     EXPECT_EQ(empty.status, 0) << empty.err;
     EXPECT_EQ(readBytes(dir / "empty.txt"), "");
+}
+
+TEST(Cli, PrintSendsThePrintersBytesToAFileACommandOrStandardOutput) {
+    TempDir dir;
+    writeCardFile(dir / "bob.quidx", {{"Bob", "first line\r\nsecond line"}, {"Al", ""}});
+    writeCardFile(dir / "empty.quidx", {});
+    const std::string bob = (dir / "bob.quidx").string();
+    const std::string hyphens(30, '-');
+    const std::string eject = "\x1b&l0H\r\n";
+    const std::string cards = padded("Bob", 64) + "\r\n" + hyphens + "\r\n" +
+                              padded("first line\r\nsecond line", 600) + "\r\n \r\n" +
+                              "***************************** \r\n \r\n" + padded("Al", 64) +
+                              "\r\n" + hyphens + "\r\n" + std::string(600, ' ') + "\r\n \r\n" +
+                              "***************************** \r\n \r\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string sent;
+    };
+    const Case cases[] = {
+        // A single card as the boxes show it: the fields without their padding.
+        {{"print", bob, "-", "--card", "1"},
+         bob + "\r\n\r\nBob\r\n" + hyphens + "\r\nfirst line\r\nsecond line\r\n \r\n" + eject},
+        {{"print", bob, "-", "--card", "2"}, bob + "\r\n\r\nAl\r\n" + hyphens + "\r\n\r\n \r\n" + eject},
+        {{"print", bob, "-", "--all"}, cards + eject},
+        {{"print", bob, "-", "--file-name", "--all"}, bob + "\r\n\r\n" + cards + eject},
+        {{"print", (dir / "empty.quidx").string(), "-", "--all"}, eject},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        CliResult onTerminal = runTool(c.args);
+        EXPECT_EQ(onTerminal.status, 0) << onTerminal.err;
+        EXPECT_TRUE(onTerminal.out == c.sent) << onTerminal.out;
+
+        std::vector<std::string> toFile = c.args;
+        toFile[2] = (dir / "printer.out").string();
+        writeBytes(dir / "printer.out", "an older print");
+        EXPECT_EQ(runTool(toFile).status, 0);
+        EXPECT_TRUE(readBytes(dir / "printer.out") == c.sent);
+
+        std::vector<std::string> toCommand = c.args;
+        toCommand[2] = "|dd of=" + (dir / "queue.out").string() + " status=none";
+        EXPECT_EQ(runTool(toCommand).status, 0);
+        EXPECT_TRUE(readBytes(dir / "queue.out") == c.sent);
+    }
 }
 
 }  // namespace
