@@ -5,12 +5,26 @@
 #include "cardstore/TextCodec.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quiddex {
 namespace {
 
+
+// Upper case of every code-page byte, looked up rather than worked out for each of the
+// 600 bytes of each card.
+const std::array<char, 256>& upperTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = static_cast<char>(cp1252::toUpper(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    return table;
+}
+
 void upperInPlace(std::string& text) {
-    for (char& c : text) c = static_cast<char>(cp1252::toUpper(static_cast<unsigned char>(c)));
+    const auto& table = upperTable();
+    for (char& c : text) c = table[static_cast<unsigned char>(c)];
 }
 
 // One needle tried against card after card: the needle is folded once, and the subject is
