@@ -130,6 +130,30 @@ void rawRead(const fs::path& file) {
     }
 }
 
+void rawReadDecoding(const fs::path& file) {
+    Fd in(file, O_RDONLY);
+    std::vector<char>& buffer = rawBuffer();
+    const std::size_t wholeRecords = buffer.size() / kRecordSize * kRecordSize;
+    volatile std::size_t sink = 0;
+    for (;;) {
+        std::size_t filled = 0;
+        while (filled < wholeRecords) {
+            ssize_t n = ::read(in.get(), buffer.data() + filled, wholeRecords - filled);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail("cannot read", file);
+            }
+            if (n == 0) break;
+            filled += static_cast<std::size_t>(n);
+        }
+        for (std::size_t at = 0; at + kRecordSize <= filled; at += kRecordSize) {
+            const auto* record = reinterpret_cast<const CardRecord*>(buffer.data() + at);
+            sink = sink + DecodeText(record->contents()).size();
+        }
+        if (filled < wholeRecords) return;
+    }
+}
+
 void rawCopy(const fs::path& from, const fs::path& target) {
     Fd in(from, O_RDONLY);
     std::string temp = (target.parent_path() / ".raw-copy-XXXXXX").string();

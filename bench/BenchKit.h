@@ -45,6 +45,9 @@ void writeCardFile(const fs::path& file, int count);
 
 // Reads the whole file with read(2) into a 1 MiB buffer.
 void rawRead(const fs::path& file);
+// Reads the whole file with read(2) in whole records and decodes every contents field: the
+// least any contents search must do.
+void rawReadDecoding(const fs::path& file);
 // A copy as durable as a card file rewrite: read the file, write it to a new file beside
 // target, fsync it, rename it over target and fsync the folder.
 void rawCopy(const fs::path& from, const fs::path& target);

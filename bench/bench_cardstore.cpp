@@ -5,6 +5,7 @@
 #include "BenchKit.h"
 
 #include "cardstore/CardFile.h"
+#include "cardstore/CardSearch.h"
 #include "cardstore/TextCodec.h"
 #include "export/TextExport.h"
 
@@ -179,6 +180,12 @@ int main() {
             return 0;
         }
 
+        // A contents search that finds nothing reads and decodes every card, as the raw pass does.
+        Pair searching = compareMedians([&] { rawReadDecoding(f.full); }, [&] {
+            if (findNextCard(f.full, SearchField::Contents, "no card holds this", false, 1) != 0)
+                std::fprintf(stderr, "the search found a card it should not have\n");
+        });
+
         volatile long long sink = 0;
         auto countMany = [&](const fs::path& file) {
             return [&sink, file] {
@@ -209,6 +216,8 @@ int main() {
         timeLine("removeRecord, middle card", remove.operation);
         timeLine("raw durable copy, " + std::to_string(kFullCount) + " cards", exporting.baseline);
         timeLine("writeTextExport, " + std::to_string(kFullCount) + " cards", exporting.operation);
+        timeLine("raw read decoding every contents field", searching.baseline);
+        timeLine("findNextCard, contents, no match", searching.operation);
         timeLine("CountCards x" + std::to_string(kCountCalls) + ", 1 card", counting.baseline);
         timeLine("CountCards x" + std::to_string(kCountCalls) + ", " + std::to_string(kFullCount) + " cards",
                  counting.operation);
@@ -253,6 +262,7 @@ int main() {
             report.row(goal, measured, "<= 128 B (2x)", m.perCard() <= 2.0 * kTitleWidth);
         }
         report.ratio("5  writeTextExport 32,767 cards / raw durable copy", exporting.ratio(), 3.0);
+        report.ratio("7  contents search, no match / raw read decoding", searching.ratio(), 3.0);
         report.print();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

@@ -12,14 +12,18 @@
 #include "ui/common/Prompter.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
+#include "ui/search/Search.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 using namespace quiddex;
@@ -136,6 +140,27 @@ public:
         return {pair, worstAfterWarmUp(gaps)};
     }
 
+    // A raw read decoding every contents field beside a Find in the Search window over the
+    // whole file for a text no card holds, up to "No matches found".
+    Timing search(Heap heap) {
+        std::vector<double> gaps;
+        Search* window = nullptr;
+        Pair pair = compareMedians(
+            [&] { rawReadDecoding(work_); },
+            [&] { timedInWindow(gaps, [&] { window->cmdFind->click(); }); },
+            [&] {
+                window_->showSearch();
+                window = window_->searchWindow();
+                window->txtSearchFor->setText(QStringLiteral("no card holds this"));
+                window->optContent->setChecked(true);
+            },
+            heap);
+        return {pair, worstAfterWarmUp(gaps)};
+    }
+
+    // The messages shown so far, forgotten.
+    std::vector<std::string> takeMessages() { return std::exchange(prompter_.shown, {}); }
+
 private:
     void timedInWindow(std::vector<double>& gaps, const std::function<void()>& operation) {
         meter_.arm();
@@ -173,6 +198,9 @@ int main(int argc, char** argv) {
                     std::uintmax_t(fs::file_size(bench.fullFile())), kRuns);
 
         Pair listing = compareMedians([&] { rawRead(bench.fullFile()); }, [&] { listTitles(bench.fullFile()); });
+        Timing search = bench.search(Heap::Fresh);
+        for (const std::string& text : bench.takeMessages())
+            if (text != "No matches found") std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
         Timing refresh = bench.refresh(Heap::Fresh);
         Timing save = bench.save(Heap::Fresh);
         const int expectedCard = (kRoomCount + 1) / 2 + 1;
@@ -196,6 +224,9 @@ int main(int argc, char** argv) {
         timeLine("RefreshList, allocator keeping its pages", refreshReused.pair.operation);
         timeLine("core insertRecord + listTitles", save.pair.baseline);
         timeLine("SaveTheRecord, middle title", save.pair.operation);
+        timeLine("raw read decoding every contents field", search.pair.baseline);
+        timeLine("Search window, contents, no match", search.pair.operation);
+        timeLine("longest event gap in Search (worst run)", search.longestGap);
         timeLine("longest event gap in RefreshList (worst run)", std::max(refresh.longestGap, refreshReused.longestGap));
         timeLine("longest event gap in SaveTheRecord (worst run)", save.longestGap);
 
@@ -205,6 +236,9 @@ int main(int argc, char** argv) {
         double gap = std::max(refresh.longestGap, refreshReused.longestGap);
         report.row("5  longest event gap during RefreshList", millis(gap), "<= 50 ms", gap <= 0.050);
         report.ratio("6  SaveTheRecord / (core insert + core listing)", save.pair.ratio(), 2.0);
+        report.ratio("7  Search window, contents, no match / raw read decoding", search.pair.ratio(), 3.0);
+        report.row("7  longest event gap during Search", millis(search.longestGap), "<= 50 ms",
+                   search.longestGap <= 0.050);
         report.print();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

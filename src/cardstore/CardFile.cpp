@@ -156,6 +156,10 @@ RecordReader::RecordReader(const fs::path& file) {
     impl_ = std::make_unique<Impl>(file);
 }
 
+RecordReader::RecordReader(const fs::path& file, int first) : RecordReader(file) {
+    impl_->done = std::clamp(first - 1, 0, count_);
+}
+
 RecordReader::~RecordReader() = default;
 
 std::span<const CardRecord> RecordReader::next() {

@@ -68,6 +68,8 @@ void writeRecord(const fs::path& file, int n, const CardRecord& record,
 class RecordReader {
 public:
     explicit RecordReader(const fs::path& file);
+    // Starts at record `first` (1-based); past the last card, next() is empty at once.
+    RecordReader(const fs::path& file, int first);
     ~RecordReader();
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,45 @@ TEST(CardSearchTest, SearchCardsGivesMatchingRecordNumbersInFileOrder) {
 
     writeBytes(file, "");
     EXPECT_EQ(searchCards(file, SearchField::Titles, " ", false), std::vector<int>());
+}
+
+TEST(CardSearchTest, FindNextCardResumesFromARecordNumberAndNeverWraps) {
+    TempDir dir;
+    const auto file = dir / "cards.quidx";
+    writeCardFile(file, {{"Apple", ""}, {"Pear", ""}, {"Apple tart", ""}, {"Plum", ""}});
+    struct Case {
+        int from;
+        std::string needle;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, "apple", 1}, {2, "apple", 3}, {4, "apple", 0},  // no wrap round to card 1
+        {0, "apple", 1},                                    // before the first card starts there
+        {3, "", 3},                                         // an empty needle matches at once
+        {5, "", 0},  {99, "", 0},                           // past the last card
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findNextCard(file, SearchField::Titles, c.needle, false, c.from), c.expected)
+            << "from " << c.from << " needle \"" << c.needle << '"';
+
+    writeBytes(file, "");
+    EXPECT_EQ(findNextCard(file, SearchField::Titles, "", false, 1), 0);
+}
+
+TEST(CardSearchTest, FindNextCardReportsProgressByRecordNumberPerBlock) {
+    TempDir dir;
+    const auto file = dir / "cards.quidx";
+    std::vector<testing::Card> cards(1100, {"Card", ""});
+    writeCardFile(file, cards);
+    std::vector<int> reported;
+    EXPECT_EQ(findNextCard(file, SearchField::Titles, "none", false, 8,
+                           [&](int last) { reported.push_back(last); }),
+              0);
+    // Blocks of records from record 8 on, the last one ending at the last card.
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), 1100);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_GE(reported.size(), 2u);
 }
 
 }  // namespace

@@ -411,6 +411,10 @@ void quidxmain::connectCommands() {
     buttonCommands[QStringLiteral("picCopy")] = [this] { Copy(); };
     buttonCommands[QStringLiteral("picPaste")] = [this] { Paste(); };
     buttonCommands[QStringLiteral("picClipboardContents")] = [this] { showClipboard(); };
+    on("mnuSearch", [this] {
+        startCloseTips();
+        showSearch();
+    });
 
     // File commands leave the shown card: one being retitled goes back into the file first.
     auto leavingCard = [this](std::function<void()> command) {

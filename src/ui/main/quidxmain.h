@@ -26,6 +26,7 @@ class PictureButton;
 class Tips;
 class FileCommands;
 class quidxClipboard;
+class Search;
 
 }  // namespace quiddex
 
@@ -60,6 +61,10 @@ public:
     void showRecentEntries(const QStringList& captions);
     // Ticks Options > No Splash Screen.
     void showSplashSkipped(bool skipped);
+    // Shows card `number` (1-based) as a click on its title in the list does: an edit under
+    // way ends first, the title is selected and the card shown. A number the list does not
+    // hold (the file changed behind the program's back) lists the file again first.
+    void showCard(int number);
     // What the title and contents boxes hold now.
     QString titleText() const;
     QString contentsText() const;
@@ -141,6 +146,12 @@ public:
     void showClipboard();
     // The open clipboard viewer, if any.
     quidxClipboard* clipboardViewer() const;
+
+    // Search: shows the Search window, or brings it forward when it is already open, keeping
+    // where its next search starts.
+    void showSearch();
+    // The open Search window, if any.
+    Search* searchWindow() const;
 
     // Toolbar tips and hover spots.
     void prepareTip(int buttonIndex);
@@ -266,6 +277,7 @@ private:
     Tips* tips_ = nullptr;
     FileCommands* files_ = nullptr;
     QPointer<quidxClipboard> clipboardViewer_;
+    QPointer<Search> searchWindow_;
     // The card a title edit took out of the file, as it was there.
     std::optional<CardRecord> cardOutOfFile_;
     // The shown card's title field as read from the file: a write-back or removal by number

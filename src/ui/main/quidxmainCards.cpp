@@ -256,6 +256,22 @@ void quidxmain::selectListRow(int row) {
     List1_Click();
 }
 
+void quidxmain::showCard(int number) {
+    const int row = number - 1;
+    if (row < 0) return;
+    if (row >= titles_->count()) {
+        RefreshList();
+        if (row >= titles_->count()) return;
+    }
+    // As a click on the title would: an edit under way ends before the card is shown.
+    if (s_.AddingCard() || isRetitling()) {
+        leaveEditingThenSelect(row);
+        return;
+    }
+    selectListRow(row);
+    List1->scrollTo(titles_->index(row));
+}
+
 void quidxmain::onListCurrentChanged(int row) {
     if (selectingByProgram_) return;
     // A mouse press that changes the row is followed by a click on the same row; that click

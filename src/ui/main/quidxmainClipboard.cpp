@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "ui/common/Clipboard.h"
 #include "ui/main/quidxmain.h"
+#include "ui/search/Search.h"
 #include "ui/search/quidxClipboard.h"
 
 #include <QPlainTextEdit>
@@ -82,6 +83,21 @@ void quidxmain::showClipboard() {
 
 quidxClipboard* quidxmain::clipboardViewer() const {
     return clipboardViewer_ && clipboardViewer_->isVisible() ? clipboardViewer_.data() : nullptr;
+}
+
+void quidxmain::showSearch() {
+    // A Search window still open is only brought forward: it keeps where its next search starts.
+    if (!searchWindow_ || !searchWindow_->isVisible()) {
+        searchWindow_ = new Search(app_, this);
+        searchWindow_->load();
+    }
+    searchWindow_->show();
+    searchWindow_->raise();
+    searchWindow_->activateWindow();
+}
+
+Search* quidxmain::searchWindow() const {
+    return searchWindow_ && searchWindow_->isVisible() ? searchWindow_.data() : nullptr;
 }
 
 }  // namespace quiddex
