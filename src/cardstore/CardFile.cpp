@@ -41,16 +41,17 @@ int countFromLength(std::uint64_t length, const fs::path& file) {
     return static_cast<int>(count);
 }
 
-// The card file locked for a change, with its count as the lock found it. Leftovers of
-// writers killed outright are cleared while the lock is held.
+// The card file locked for a change, with its count as the lock found it.
 struct LockedCardFile {
     FileLock lock;
+    fs::path path;
     int count;
     explicit LockedCardFile(const fs::path& file)
-        : lock(file), count(countFromLength(lengthOf(lock.file().status(), file), file)) {
-        AtomicFile::removeLeftovers(file);
-    }
+        : lock(file), path(file), count(countFromLength(lengthOf(lock.file().status(), file), file)) {}
     File& file() { return lock.file(); }
+    // Before a rewrite makes its own temporary file: only rewrites leave temporary files, so
+    // only they clear what writers killed outright left, while the lock keeps live ones away.
+    void clearLeftovers() const { AtomicFile::removeLeftovers(path); }
 };
 
 // Under the lock: record n must still be the card the caller read.
@@ -231,6 +232,7 @@ int insertRecord(const fs::path& file, const CardRecord& record, const Progress&
     }
 
     RecordReader reader(file);
+    locked.clearLeftovers();
     AtomicFile out(file);
     int i = 0;
     int placed = 0;
@@ -264,6 +266,7 @@ void removeRecord(const fs::path& file, int n, const Progress& progress,
     LockedCardFile locked(file);
     checkStillTheCardRead(locked, file, n, expectedTitle);
     RecordReader reader(file);
+    locked.clearLeftovers();
     AtomicFile out(file);
     int j = 0;
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
@@ -307,6 +310,7 @@ fs::path convertLegacyFile(const fs::path& file,
     if (afterBackup) afterBackup(backup);
 
     LegacyRecordReader in(file);
+    locked.clearLeftovers();
     AtomicFile out(file);
     for (auto block = in.next(); !block.empty(); block = in.next()) out.write(block.data(), block.size_bytes());
     out.commit();

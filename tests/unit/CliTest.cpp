@@ -44,11 +44,6 @@ std::string repeated(std::string_view piece, int times) {
     return text;
 }
 
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 const std::vector<std::string> kSampleTitles = {"Apple", "Banana", "cherry"};
 
 // A folder holding one file of every kind the tool meets. Arguments name them by placeholder.

@@ -13,11 +13,6 @@ namespace {
 
 using namespace quiddex::testing;
 
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 const std::string kHyphens(30, '-');
 const std::string kEject = "\x1b&l0H\r\n";
 

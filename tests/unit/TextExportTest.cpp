@@ -13,11 +13,6 @@ namespace {
 
 using namespace quiddex::testing;
 
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 std::set<fs::path> filesIn(const fs::path& folder) {
     std::set<fs::path> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path());

@@ -70,31 +70,30 @@ void quidxmain::keepContentsChange() {
     if (!txtComments->hasFocus() && !txtComments->toPlainText().isEmpty()) UpdateCurrentRecord();
 }
 
-void quidxmain::showClipboard() {
-    // A viewer still open is only brought forward: it keeps the text it loaded with.
-    if (!clipboardViewer_ || !clipboardViewer_->isVisible()) {
-        clipboardViewer_ = new quidxClipboard(app_, this);
-        clipboardViewer_->load();
+namespace {
+
+// A window still open is only brought forward: it keeps what it holds (the text the viewer
+// loaded with, where the next search starts).
+template <typename Window>
+void bringForwardOrOpen(QPointer<Window>& window, App& app, QWidget* parent) {
+    if (!window || !window->isVisible()) {
+        window = new Window(app, parent);
+        window->load();
     }
-    clipboardViewer_->show();
-    clipboardViewer_->raise();
-    clipboardViewer_->activateWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
+
+}  // namespace
+
+void quidxmain::showClipboard() { bringForwardOrOpen(clipboardViewer_, app_, this); }
 
 quidxClipboard* quidxmain::clipboardViewer() const {
     return clipboardViewer_ && clipboardViewer_->isVisible() ? clipboardViewer_.data() : nullptr;
 }
 
-void quidxmain::showSearch() {
-    // A Search window still open is only brought forward: it keeps where its next search starts.
-    if (!searchWindow_ || !searchWindow_->isVisible()) {
-        searchWindow_ = new Search(app_, this);
-        searchWindow_->load();
-    }
-    searchWindow_->show();
-    searchWindow_->raise();
-    searchWindow_->activateWindow();
-}
+void quidxmain::showSearch() { bringForwardOrOpen(searchWindow_, app_, this); }
 
 Search* quidxmain::searchWindow() const {
     return searchWindow_ && searchWindow_->isVisible() ? searchWindow_.data() : nullptr;
