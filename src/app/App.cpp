@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/DataFiles.h"
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
 #include "ui/common/Prompter.h"
@@ -17,9 +18,12 @@ App::App(SettingsStore& settings, Prompter& prompter, const OsVersion& os)
       prompter_(prompter),
       os_(os),
       systemClipboard_(std::make_unique<QtClipboard>()),
-      clipboard_(systemClipboard_.get()) {}
+      clipboard_(systemClipboard_.get()),
+      dataFolders_(installedDataFolders()) {}
 
 App::~App() = default;
+
+QString App::dataFile(const QString& name) const { return findDataFile(dataFolders_, name); }
 
 QString App::setting(Setting key) {
     state_.SettingKey = QString::fromUtf8(key.key);

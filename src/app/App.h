@@ -6,6 +6,7 @@
 #include "app/SharedState.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,13 @@ public:
     QString setting(Setting key);
     void storeSetting(Setting key, const QString& value);
 
+    // The folders searched for the files that come with the program (read-me, technical notes,
+    // installed defaults), and the path of one of them: empty when no folder holds it.
+    const QStringList& dataFolders() const { return dataFolders_; }
+    // Tests put folders of their own in place of the installed ones.
+    void useDataFolders(QStringList folders) { dataFolders_ = std::move(folders); }
+    QString dataFile(const QString& name) const;
+
     // Ends the program: every window closes at once and no further window events run.
     void endProgram();
     // Tests replace what ending the program does.
@@ -58,6 +66,7 @@ private:
     Clipboard* clipboard_;
     std::unique_ptr<quidxmain> main_;
     bool settingsFailureShown_ = false;
+    QStringList dataFolders_;
 };
 
 }  // namespace quiddex
