@@ -6,7 +6,10 @@
 
 #include "cardstore/CardFile.h"
 #include "cardstore/CardSearch.h"
+#include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
+#include "export/PrintWriter.h"
+#include "export/PrinterTarget.h"
 #include "export/TextExport.h"
 
 #include <cstdint>
@@ -95,6 +98,7 @@ struct Files {
     fs::path work = folder / "work.cards";       // what the rewrites change
     fs::path copyTarget = folder / "copy-target.cards";
     fs::path textTarget = folder / "export.txt";  // the text export replaces it every run
+    fs::path printTarget = folder / "printer.out";  // a file as the printer: replaced every run
 
     Files() {
         writeCardFile(full, kFullCount);
@@ -180,6 +184,16 @@ int main() {
             return 0;
         }
 
+        // All Cards to a file as the printer, as the window's print sends it: its own reader on
+        // the card file, the print writer, the printer target put in place at the end.
+        Pair printing = compareMedians([&] { rawCopy(f.full, f.copyTarget); }, [&] {
+            CardFileCheck check = checkCardFile(f.full);
+            AnyLayoutReader records(f.full, check);
+            auto target = PrinterTarget::open(f.printTarget.string());
+            writeAllCardsPrint(records, std::nullopt, [&](std::string_view bytes) { target->write(bytes); });
+            target->close();
+        });
+
         // A contents search that finds nothing reads and decodes every card, as the raw pass does.
         Pair searching = compareMedians([&] { rawReadDecoding(f.full); }, [&] {
             if (findNextCard(f.full, SearchField::Contents, "no card holds this", false, 1) != 0)
@@ -217,6 +231,7 @@ int main() {
         timeLine("raw durable copy, " + std::to_string(kFullCount) + " cards", exporting.baseline);
         timeLine("writeTextExport, " + std::to_string(kFullCount) + " cards", exporting.operation);
         timeLine("raw read decoding every contents field", searching.baseline);
+        timeLine("print all cards to a file, " + std::to_string(kFullCount) + " cards", printing.operation);
         timeLine("findNextCard, contents, no match", searching.operation);
         timeLine("CountCards x" + std::to_string(kCountCalls) + ", 1 card", counting.baseline);
         timeLine("CountCards x" + std::to_string(kCountCalls) + ", " + std::to_string(kFullCount) + " cards",
@@ -262,6 +277,7 @@ int main() {
             report.row(goal, measured, "<= 128 B (2x)", m.perCard() <= 2.0 * kTitleWidth);
         }
         report.ratio("5  writeTextExport 32,767 cards / raw durable copy", exporting.ratio(), 3.0);
+        report.ratio("6  print all cards to a file / raw durable copy", printing.ratio(), 3.0);
         report.ratio("7  contents search, no match / raw read decoding", searching.ratio(), 3.0);
         report.print();
     } catch (const std::exception& e) {

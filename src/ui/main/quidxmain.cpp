@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "settings/SettingKeys.h"
 #include "cardstore/CardFile.h"
+#include "ui/export/PrintCommands.h"
 #include "ui/export/TextExportCommand.h"
 #include "ui/files/FileCommands.h"
 #include "ui/main/ContentsLengthLimit.h"
@@ -132,6 +133,7 @@ quidxmain::quidxmain(App& app) : app_(app), s_(app.state()) {
     buildToolbar();
     buildMenus();
     files_ = new FileCommands(app_, *this, this);
+    print_ = new PrintCommands(app_, *this);
     connectCommands();
     connect(this, &quidxmain::modeChanged, this, &quidxmain::updateActionStates);
 }
@@ -431,6 +433,9 @@ void quidxmain::connectCommands() {
     on("mnuViewDefaultFile", leavingCard([this] { files_->mnuViewDefaultFile_Click(); }));
     // The export reads the file, so a card out of it for a title edit goes back first.
     on("mnuExport", leavingCard([this] { TextExportCommand(app_, *this).mnuExport_Click(); }));
+    on("mnuPrintCurrentCard", [this] { print_->mnuPrintCurrentCard_Click(); });
+    on("mnuPrintAll", leavingCard([this] { print_->mnuPrintAll_Click(); }));
+    buttonCommands[QStringLiteral("picPrint")] = [this] { print_->picPrint_Click(); };
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));

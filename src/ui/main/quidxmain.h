@@ -25,6 +25,7 @@ class TitleListView;
 class PictureButton;
 class Tips;
 class FileCommands;
+class PrintCommands;
 class quidxClipboard;
 class Search;
 
@@ -86,6 +87,8 @@ public:
 
     // The file commands of the File menu and the toolbar.
     FileCommands& fileCommands() { return *files_; }
+    // The print commands of the File menu and the toolbar.
+    PrintCommands& printCommands() { return *print_; }
 
     // Puts the window where it stood when the program was last left.
     void SetTopLeft();
@@ -276,6 +279,7 @@ private:
     QList<PictureButton*> buttons_;
     Tips* tips_ = nullptr;
     FileCommands* files_ = nullptr;
+    PrintCommands* print_ = nullptr;
     QPointer<quidxClipboard> clipboardViewer_;
     QPointer<Search> searchWindow_;
     // The card a title edit took out of the file, as it was there.
