@@ -532,6 +532,11 @@ QString quidxmain::titleText() const { return txtName->text(); }
 
 QString quidxmain::contentsText() const { return txtComments->toPlainText(); }
 
+QString quidxmain::selectedOrWholeContents() const {
+    const QString selected = txtComments->textCursor().selectedText();
+    return selected.isEmpty() ? txtComments->toPlainText() : selected;
+}
+
 QString quidxmain::statusText() const { return lblViewing->text(); }
 
 void quidxmain::showStatus(const QString& text) { lblViewing->setText(text); }
