@@ -2,10 +2,9 @@
 
 namespace quiddex {
 
-std::string ExtractPhoneNumber(std::string_view text) {
-    constexpr std::size_t kWindow = 16;
+std::string ExtractPhoneNumber(std::string_view text, std::size_t window) {
     std::string digits;
-    for (char c : text.substr(0, kWindow))
+    for (char c : text.substr(0, window))
         if (c >= '0' && c <= '9') digits += c;
     return digits;
 }

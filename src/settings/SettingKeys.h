@@ -67,6 +67,13 @@ inline constexpr Setting Password{"Password"};
 inline constexpr Setting ComPort{"ComPort"};
 inline constexpr Setting OutLine{"OutLine"};
 inline constexpr Setting LongAccess{"LongAccess"};
+// The device of each serial port, for a modem elsewhere than /dev/ttyS<N-1> (a USB modem:
+// /dev/ttyACM0). Empty: the default.
+inline constexpr Setting ComDevice1{"ComDevice1"};
+inline constexpr Setting ComDevice2{"ComDevice2"};
+inline constexpr Setting ComDevice3{"ComDevice3"};
+inline constexpr Setting ComDevice4{"ComDevice4"};
+inline constexpr std::array<Setting, 4> ComDevices{ComDevice1, ComDevice2, ComDevice3, ComDevice4};
 
 }  // namespace keys
 }  // namespace quiddex

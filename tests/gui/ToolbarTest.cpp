@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"PrintNeedsContents", "picPrint", true, "Ann", "", false},
                       CursorCase{"Print", "picPrint", true, "Ann", "x", true},
                       CursorCase{"ModemSevenDigits", "picModem", true, "Ann", "Call 555-1234 today", true},
-                      CursorCase{"ModemTwoDigits", "picModem", true, "Ann", "Flat 12, no phone 5551234", false}),
+                      CursorCase{"ModemTwoDigits", "picModem", true, "Ann", "Flat 12, no phone 5551234", false},
+                      // Each line break takes two of the 16 characters looked at, as the card stores it.
+                      CursorCase{"ModemLineBreaksCountTwo", "picModem", true, "Ann", "Tel\n\n\n\n555-1234", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolbarTest, DialNumberComesFromTheSelectionWhenThereIsOne) {

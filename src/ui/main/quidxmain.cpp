@@ -4,6 +4,7 @@
 #include "settings/SettingKeys.h"
 #include "cardstore/CardFile.h"
 #include "ui/export/PrintCommands.h"
+#include "ui/dialer/DialerCommands.h"
 #include "ui/export/TextExportCommand.h"
 #include "ui/files/FileCommands.h"
 #include "ui/main/ContentsLengthLimit.h"
@@ -442,6 +443,11 @@ void quidxmain::connectCommands() {
     buttonCommands[QStringLiteral("picOpenFile")] = leavingCard([this] { files_->mnuOpenFile_Click(); });
     buttonCommands[QStringLiteral("picCloseFile")] = leavingCard([this] { files_->mnuClose_Click(); });
     openNewFileWindow = [this] { files_->mnuNewFile_Click(); };
+    // The dialer: the toolbar's dial button and its two windows on the Options menu.
+    auto* dialer = new DialerCommands(app_, this);
+    buttonCommands[QStringLiteral("picModem")] = [dialer] { dialer->picModem_Click(); };
+    on("mnuComPort", [dialer] { dialer->mnuComPort_Click(); });
+    on("mnuPhoneDialer", [dialer] { dialer->mnuPhoneDialer_Click(); });
     connect(mnuFile, &QMenu::aboutToShow, this, [this] { files_->mnuFile_Click(); });
     // Opening a menu of the menu bar hides a tip left on screen.
     for (QMenu* m : menus_) connect(m, &QMenu::aboutToShow, this, [this] { startCloseTips(); });
@@ -536,6 +542,11 @@ void quidxmain::showSplashSkipped(bool skipped) { mnuSplashScreen->setChecked(sk
 QString quidxmain::titleText() const { return txtName->text(); }
 
 QString quidxmain::contentsText() const { return txtComments->toPlainText(); }
+
+QString quidxmain::selectedOrWholeContents() const {
+    const QString selected = txtComments->textCursor().selectedText();
+    return selected.isEmpty() ? txtComments->toPlainText() : selected;
+}
 
 QString quidxmain::statusText() const { return lblViewing->text(); }
 

@@ -69,6 +69,9 @@ public:
     // What the title and contents boxes hold now.
     QString titleText() const;
     QString contentsText() const;
+    // The contents box's selection, or its whole text when nothing is selected: where a
+    // number to dial is looked for.
+    QString selectedOrWholeContents() const;
     // The status line (lblViewing): what it shows, a text to show there, and the browsing
     // text "Viewing n of count" for the shown card (CurrentCard).
     QString statusText() const;

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "dialer/PhoneNumber.h"
+#include "ui/dialer/CardNumber.h"
 #include "ui/common/FitText.h"
 #include "ui/common/PictureButton.h"
 #include "ui/common/TextBridge.h"
@@ -101,9 +102,7 @@ bool quidxmain::commandAvailable(const QString& name) {
     if (name == QLatin1String("picSave")) return haveFile && haveTitle;
     if (name == QLatin1String("picPrint")) return haveTitle && !txtComments->toPlainText().isEmpty();
     if (name == QLatin1String("picModem")) {
-        QString source = txtComments->textCursor().selectedText();
-        if (source.isEmpty()) source = txtComments->toPlainText();
-        s_.PhoneNumber = QString::fromStdString(ExtractPhoneNumber(toFileBytes(source.left(16))));
+        s_.PhoneNumber = phoneNumberIn(selectedOrWholeContents(), kHoverWindow);
         return isDialable(s_.PhoneNumber.toStdString());
     }
     return true;

@@ -1,0 +1,16 @@
+#include "ui/dialer/CardNumber.h"
+
+#include "dialer/PhoneNumber.h"
+#include "ui/common/TextBridge.h"
+
+namespace quiddex {
+
+QString phoneNumberIn(const QString& source, std::size_t window) {
+    QString stored = source;
+    // A selection ends its lines with paragraph separators; the card stores CR LF.
+    stored.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    stored.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return QString::fromStdString(ExtractPhoneNumber(toFileBytes(stored), window));
+}
+
+}  // namespace quiddex

@@ -1,0 +1,237 @@
+// Dialing the shown card's number through a modem on a pseudo-terminal: the checks before the
+// question, the exact bytes the modem receives, the Dialing window, a modem that stays silent
+// and a port that cannot be opened; and the Dialer Options window.
+
+#include "AppFixture.h"
+#include "FakeModem.h"
+
+#include "ui/dialer/Dial.h"
+#include "ui/dialer/DialerCommands.h"
+#include "ui/dialer/Dialing.h"
+#include "ui/dialer/ModemPort.h"
+#include "ui/dialer/PauseForModem.h"
+#include "ui/dialer/quidxDialerOptions.h"
+#include "ui/common/PictureButton.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace quiddex::testing {
+namespace {
+
+class DialerTest : public AppFixture {
+protected:
+    // A card file with one card holding contents, shown; the modem on port 1.
+    void startWith(const std::string& contents) {
+        defaultFile({{"Ann", contents}});
+        ASSERT_TRUE(start());
+        main().showCard(1);
+        setSetting("ComPort", "1");
+        setSetting("ComDevice1", modem.device().toStdString());
+        modem.answer = FakeModem::echo;
+    }
+
+    DialerCommands& dialer() { return *main().findChild<DialerCommands*>(QStringLiteral("DialerCommands")); }
+    Dial& dial() { return dialer().dial(); }
+
+    // Clicks the dial button and lets the dial run to its end.
+    void clickDial() {
+        QSignalSpy ended(&dial(), &Dial::ended);
+        QTest::mouseClick(main().button(QStringLiteral("picModem")), Qt::LeftButton);
+        if (dial().isChecking()) {
+            EXPECT_TRUE(runUntil([&] { return ended.count() > 0; }));
+        }
+    }
+
+    // What the modem has received, once as much as expected has arrived (or never will).
+    QByteArray receivedByModem(const QByteArray& expected) {
+        runUntil([&] { return modem.received.size() >= expected.size(); });
+        return modem.received;
+    }
+
+    void selectContents(int from, int to) {
+        QTextCursor cursor = txtComments()->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        txtComments()->setTextCursor(cursor);
+    }
+
+    FakeModem modem;
+};
+
+struct DialCase {
+    const char* name;
+    const char* contents;
+    int selectFrom, selectTo;  // nothing selected when equal
+    bool prefixesSaved;        // 9 and 1, else never saved
+    const char* prompt;
+    const char* command;
+    const char* label;
+};
+
+class DialCommandTest : public DialerTest, public ::testing::WithParamInterface<DialCase> {};
+
+TEST_P(DialCommandTest, ModemReceivesTheCommandTheUserConfirmed) {
+    const DialCase& c = GetParam();
+    startWith(c.contents);
+    if (c.selectFrom != c.selectTo) selectContents(c.selectFrom, c.selectTo);
+    if (c.prefixesSaved) {
+        setSetting("OutLine", "9");
+        setSetting("LongAccess", "1");
+    }
+    prompter.answer(PromptAnswer::Yes);
+    clickDial();
+
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, c.prompt);
+    EXPECT_EQ(p.title, "Quiddex");
+    EXPECT_EQ(p.icon, PromptIcon::Question);
+    EXPECT_EQ(p.buttons, PromptButtons::YesNo);
+    const QByteArray expected = QByteArray("X0\rH1\r") + c.command + '\r';
+    EXPECT_EQ(receivedByModem(expected), expected);
+
+    Dialing* window = dial().dialingWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Dialing");
+    EXPECT_EQ(window->lblDialing->text(), c.label);
+    EXPECT_TRUE(dial().port().isOpen());  // until the user has picked up the handset
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, DialCommandTest,
+    ::testing::Values(
+        DialCase{"TenDigitSelection", "Office\n555-123-4567", 7, 19, true, "Dial 9 1 5551234567",
+                 "ATDT915551234567", "Dialing  555-123-4567"},
+        DialCase{"SevenDigitsNoLongDistance", "Call 555-1234 now", 5, 13, true, "Dial 9  5551234", "ATDT95551234",
+                 "Dialing  555-1234"},
+        DialCase{"EightDigitsShownWhole", "Fax 5551-2345", 0, 0, true, "Dial 9  55512345", "ATDT955512345",
+                 "Dialing  5551-2345"},
+        DialCase{"ElevenDigits", "1 555 1234567", 0, 0, true, "Dial 9 1 15551234567", "ATDT9115551234567",
+                 "Dialing"},
+        DialCase{"PrefixesNeverSaved", "555-123-4567", 0, 0, false, "Dial   5551234567", "ATDT5551234567",
+                 "Dialing  555-123-4567"},
+        // A click looks at 13 characters: six digits of the number written in groups.
+        DialCase{"ClickSeesThirteenCharacters", "Tel. 555 123 4567", 0, 0, true, "Dial 9  555123", "ATDT9555123",
+                 "Dialing"},
+        // The line break is two of those 13 characters, as the card stores it.
+        DialCase{"LineBreakCountsTwo", "Tel\n555 123 4567", 0, 0, true, "Dial 9  555123", "ATDT9555123", "Dialing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialerTest, DialingWindowOffersItsButtonLaterAndClosingItHangsUp) {
+    startWith("555-123-4567");
+    for (int dialNumber = 1; dialNumber <= 2; ++dialNumber) {
+        modem.received.clear();
+        prompter.answer(PromptAnswer::Yes);
+        clickDial();
+        onlyPrompt();
+        EXPECT_EQ(receivedByModem("X0\rH1\rATDT5551234567\r"), "X0\rH1\rATDT5551234567\r") << "dial " << dialNumber;
+        Dialing* window = dial().dialingWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->cmdClosePort->isVisible());
+        EXPECT_TRUE(window->ClosePortButtonTimer->isActive());
+        EXPECT_EQ(window->ClosePortButtonTimer->interval(), 3000);
+        window->ClosePortButtonTimer_Timer();
+        EXPECT_TRUE(window->cmdClosePort->isVisible());
+        EXPECT_EQ(window->cmdClosePort->text(), "Pick up your phone THEN click here");
+        // The button on the first dial, the close box on the second: either hangs up, and the
+        // next dial opens the port again.
+        if (dialNumber == 1) QTest::mouseClick(window->cmdClosePort, Qt::LeftButton);
+        else window->close();
+        EXPECT_EQ(dial().dialingWindow(), nullptr);
+        EXPECT_FALSE(dial().port().isOpen());
+    }
+}
+
+TEST_F(DialerTest, SilentModemIsGivenFiveChancesThenNothingIsDialed) {
+    startWith("555-123-4567");
+    modem.answer = nullptr;
+    dialer().timing.pauseForModem = 20;
+    QSignalSpy silent(dial().findChild<PauseForModem*>(), &PauseForModem::silent);
+    prompter.answer(PromptAnswer::Yes);
+    clickDial();
+
+    auto shown = prompter.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "Please make sure your modem is on");
+    EXPECT_EQ(shown[1].title, "quiddex");
+    EXPECT_EQ(shown[1].icon, PromptIcon::None);
+    EXPECT_EQ(silent.count(), 5);
+    EXPECT_EQ(modem.received, "X0\rH1\r");
+    EXPECT_FALSE(dial().port().isOpen());
+    EXPECT_EQ(dial().dialingWindow(), nullptr);
+}
+
+TEST_F(DialerTest, PortThatCannotBeOpenedEndsTheDialWithoutAWord) {
+    startWith("555-123-4567");
+    setSetting("ComDevice1", (dir / "no-such-port").string());
+    prompter.answer(PromptAnswer::Yes);
+    clickDial();
+    EXPECT_EQ(onlyPrompt().text, "Dial   5551234567");
+    EXPECT_FALSE(dial().port().isOpen());
+    EXPECT_EQ(dial().dialingWindow(), nullptr);
+}
+
+TEST_F(DialerTest, NothingIsSentWithoutANumberAPortOrAYes) {
+    struct Case {
+        const char* contents;
+        const char* comPort;
+        bool asked;
+        const char* message;
+    } cases[] = {
+        {"", "1", false, nullptr},
+        {"555-123-4567", "", false, "Please setup your Com Port"},
+        {"Ext. 1234", "1", false, nullptr},
+        {"Phone number 5551234", "1", false, nullptr},
+        {"555-123-4567", "1", true, nullptr},  // the user answers No
+    };
+    startWith("");
+    for (const Case& c : cases) {
+        txtComments()->setPlainText(QString::fromUtf8(c.contents));
+        setSetting("ComPort", c.comPort);
+        if (c.asked) prompter.answer(PromptAnswer::No);
+        clickDial();
+        auto shown = prompter.take();
+        ASSERT_EQ(shown.size(), (c.asked || c.message) ? 1u : 0u) << c.contents;
+        if (c.message) {
+            EXPECT_EQ(shown[0].text, c.message);
+            EXPECT_EQ(shown[0].title, "quiddex");
+            EXPECT_EQ(shown[0].icon, PromptIcon::None);
+        }
+        EXPECT_FALSE(dial().port().isOpen()) << c.contents;
+    }
+    QTest::qWait(20);
+    EXPECT_TRUE(modem.received.isEmpty());
+}
+
+TEST_F(DialerTest, OptionsOpenWithNineAndOneAndStoreExactlyWhatIsTyped) {
+    startWith("");
+    setSetting("OutLine", "7");
+    setSetting("LongAccess", "0");
+    action("mnuPhoneDialer")->trigger();
+    quidxDialerOptions* w = dialer().dialerOptions();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Dialer Options");
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w->txtOutLine->text(), "9");
+    EXPECT_EQ(w->txtLongAccess->text(), "1");
+
+    w->txtOutLine->setText(" 8,");
+    w->txtLongAccess->clear();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(setting("OutLine"), " 8,");
+    EXPECT_EQ(setting("LongAccess"), "");
+    EXPECT_EQ(dialer().dialerOptions(), w);  // stays open
+
+    // The next dial uses them as stored.
+    txtComments()->setPlainText("555-123-4567");
+    prompter.answer(PromptAnswer::Yes);
+    clickDial();
+    EXPECT_EQ(onlyPrompt().text, "Dial  8,  5551234567");
+    EXPECT_EQ(receivedByModem("X0\rH1\rATDT 8,5551234567\r"), "X0\rH1\rATDT 8,5551234567\r");
+}
+
+}  // namespace
+}  // namespace quiddex::testing
