@@ -68,5 +68,8 @@ inline constexpr Setting ComPort{"ComPort"};
 inline constexpr Setting OutLine{"OutLine"};
 inline constexpr Setting LongAccess{"LongAccess"};
 
+// The master password's hash, overriding the one installed with the program.
+inline constexpr Setting MasterPassword{"MasterPassword"};
+
 }  // namespace keys
 }  // namespace quiddex

@@ -1,0 +1,313 @@
+// The password lock as a user meets it: the start-up prompt, the check, the read-me icon, and
+// the window that switches the lock on and off. Stored passwords are salted hashes; a test
+// master password comes from a defaults file of the test's own.
+
+#include "AppFixture.h"
+
+#include "cardstore/CardFile.h"
+#include "cardstore/CardRecord.h"
+#include "cardstore/TextCodec.h"
+#include "lock/PasswordLock.h"
+#include "ui/common/Twips.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <functional>
+
+namespace quiddex::testing {
+namespace {
+
+using lock::LockOffCode;
+using lock::LockOnCode;
+
+const std::string kMaster = "Master7";
+
+// The older, readable form as the settings file would hold it (UTF-8).
+std::string oldForm(const std::string& password) {
+    const std::string bytes = *lock::EncodePassword(password);
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).toStdString();
+}
+
+class LockFixture : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        fs::create_directory(dir / "share");
+        masterHash = lock::hashPassword(kMaster);
+        std::ofstream(dir / "share" / "quiddex-defaults.ini")
+            << "[Penwick/quidxOptions]\nMasterPassword=" << masterHash << "\n";
+        std::ofstream(dir / "share" / "quiddex.txt") << "read me\n";
+        app->useDataFolders({QString::fromStdString((dir / "share").string())});
+    }
+
+    void lockWith(const std::string& stored) {
+        setSetting("PasswordState", std::string(LockOnCode));
+        setSetting("Password", stored);
+    }
+    bool storedPasswordIs(const std::string& password) {
+        return lock::StoredPassword::read(setting("Password")).matches(password);
+    }
+
+    // The prompt is up and the main window hidden, waiting for a password.
+    bool asking() { return prompt->isVisible() && !main().isVisible() && !programEnded; }
+    bool opened() { return !prompt->isVisible() && main().isVisible() && !programEnded; }
+
+    void type(const std::string& password) {
+        prompt->txtBox->setText(QString::fromStdString(password));
+        prompt->cmdOkay->click();
+    }
+
+    // Takes the one prompt expected, which must be "Invalid Password".
+    void takeRefusal() {
+        Prompt p = onlyPrompt();
+        EXPECT_EQ(p.text, "Invalid Password");
+        EXPECT_EQ(p.title, "Quiddex");
+        EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+        EXPECT_EQ(p.buttons, PromptButtons::RetryCancel);
+    }
+
+    std::string masterHash;
+};
+
+// ---- Start-up decision -----------------------------------------------------------------------
+
+struct DecisionCase {
+    const char* name;
+    std::optional<std::string> state;  // nothing: not stored
+    std::function<std::optional<std::string>(const std::string& masterHash)> password;
+    bool asks;
+    bool asksForMaster;
+};
+
+std::function<std::optional<std::string>(const std::string&)> none() {
+    return [](const std::string&) { return std::nullopt; };
+}
+std::function<std::optional<std::string>(const std::string&)> stored(std::function<std::string()> make) {
+    return [make](const std::string&) { return make(); };
+}
+
+class DecisionTest : public LockFixture, public ::testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(DecisionTest, PromptAppearsOnlyWithTheLockOn) {
+    const DecisionCase& c = GetParam();
+    if (c.state) setSetting("PasswordState", *c.state);
+    if (auto p = c.password(masterHash)) setSetting("Password", *p);
+    const std::string before = setting("Password");
+
+    ASSERT_TRUE(start());
+
+    EXPECT_EQ(asking(), c.asks);
+    EXPECT_EQ(opened(), !c.asks);
+    if (!c.asks) return;
+    EXPECT_TRUE(prompt->isMinimized());
+    EXPECT_EQ(prompt->Label1->text(), c.asksForMaster ? "Enter The Master Password" : "Enter your Password");
+    EXPECT_EQ(prompt->ImgHelp->isVisibleTo(prompt.get()), c.asksForMaster);
+    EXPECT_EQ(prompt->Timer2->isActive(), c.asksForMaster);
+    EXPECT_TRUE(prompt->Timer1->isActive());
+    EXPECT_FALSE(prompt->ImgArrow->isVisibleTo(prompt.get()));
+    // Only a lock without a password writes: the master password takes its place.
+    if (before.empty()) {
+        EXPECT_EQ(setting("PasswordState"), LockOnCode);
+        EXPECT_EQ(setting("Password"), masterHash);
+    } else {
+        EXPECT_EQ(setting("Password"), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DecisionTest,
+    ::testing::Values(
+        DecisionCase{"FirstRun", std::nullopt, none(), false, false},
+        DecisionCase{"NeitherCode", "1111100000", stored([] { return lock::hashPassword("Secret42"); }), false, false},
+        DecisionCase{"LockOnCodeWithBlanks", " " + std::string(LockOnCode),
+                     stored([] { return lock::hashPassword("Secret42"); }), false, false},
+        DecisionCase{"LockOff", std::string(LockOffCode), stored([] { return lock::hashPassword("Not in use"); }),
+                     false, false},
+        DecisionCase{"LockOn", std::string(LockOnCode), stored([] { return lock::hashPassword("Secret42"); }), true,
+                     false},
+        DecisionCase{"LockOnOldForm", std::string(LockOnCode), stored([] { return oldForm("Secret42"); }), true, false},
+        DecisionCase{"PasswordRemoved", std::string(LockOnCode), none(), true, true},
+        DecisionCase{"PasswordEmpty", std::string(LockOnCode), stored([] { return std::string(); }), true, true},
+        DecisionCase{"MasterStored", std::string(LockOnCode), [](const std::string& h) { return h; }, true, true},
+        DecisionCase{"MasterInOldForm", std::string(LockOnCode), stored([] { return oldForm(kMaster); }), true, true},
+        DecisionCase{"MalformedHash", std::string(LockOnCode),
+                     stored([] { return std::string("$argon2id$v=19$m=65536,t=2,p=1$broken"); }), true, true},
+        DecisionCase{"UndecodableOldForm", std::string(LockOnCode), stored([] { return std::string("ok\xC3\xBF"); }),
+                     true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The check --------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* name;
+    std::function<std::string()> stored;
+    std::string typed;
+    bool opens;
+};
+
+class CheckTest : public LockFixture, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckTest, OnlyTheExactPasswordOpens) {
+    const CheckCase& c = GetParam();
+    lockWith(c.stored());
+    ASSERT_TRUE(start());
+    if (!c.opens) prompter.answer(PromptAnswer::Retry);
+
+    type(c.typed);
+
+    if (c.opens) {
+        EXPECT_TRUE(opened());
+        return;
+    }
+    takeRefusal();
+    EXPECT_TRUE(asking());
+    EXPECT_TRUE(prompt->txtBox->text().isEmpty());
+    EXPECT_EQ(prompt->focusWidget(), prompt->txtBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, CheckTest,
+    ::testing::Values(
+        CheckCase{"Right", [] { return lock::hashPassword("Secret42"); }, "Secret42", true},
+        CheckCase{"OtherCase", [] { return lock::hashPassword("Secret42"); }, "secret42", false},
+        CheckCase{"TrailingBlank", [] { return lock::hashPassword("Secret42"); }, "Secret42 ", false},
+        CheckCase{"BlanksKept", [] { return lock::hashPassword(" Secret42 "); }, " Secret42 ", true},
+        CheckCase{"BlanksNotTrimmed", [] { return lock::hashPassword(" Secret42 "); }, "Secret42", false},
+        CheckCase{"MasterIsNotAnyPassword", [] { return lock::hashPassword("Secret42"); }, kMaster, false},
+        CheckCase{"OldFormExact", [] { return oldForm("Secret42"); }, "Secret42", true},
+        CheckCase{"OldFormOtherCase", [] { return oldForm("Secret42"); }, "SECRET42", false},
+        // A damaged value opens with the master password and nothing else, itself included.
+        CheckCase{"TamperedOpensWithMaster", [] { return std::string("$argon2id$junk"); }, kMaster, true},
+        CheckCase{"TamperedRefusesItsOwnText", [] { return std::string("$argon2id$junk"); }, "$argon2id$junk", false},
+        CheckCase{"UndecodableRefusesEmpty", [] { return std::string("\xC3\xBF"); }, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LockFixture, RemovedPasswordAcceptsOnlyTheMasterPasswordAndKeepsIt) {
+    setSetting("PasswordState", std::string(LockOnCode));
+    ASSERT_TRUE(start());
+    prompter.answer(PromptAnswer::Retry);
+    type("");
+    takeRefusal();
+    type(kMaster);
+    EXPECT_TRUE(opened());
+    EXPECT_EQ(setting("Password"), masterHash);
+    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+}
+
+TEST_F(LockFixture, OldFormIsReplacedByAHashOnceTheRightPasswordIsTyped) {
+    lockWith(oldForm("Secret42"));
+    ASSERT_TRUE(start());
+    type("Secret42");
+    ASSERT_TRUE(opened());
+    const std::string now = setting("Password");
+    EXPECT_TRUE(now.starts_with("$argon2id$")) << now;
+    EXPECT_EQ(now.find("Secret42"), std::string::npos);
+    EXPECT_TRUE(storedPasswordIs("Secret42"));
+    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+}
+
+TEST_F(LockFixture, WrongPasswordThenRetryThenTheRightOne) {
+    lockWith(lock::hashPassword("Secret42"));
+    ASSERT_TRUE(start());
+    prompter.answer(PromptAnswer::Retry);
+    type("wrong");
+    takeRefusal();
+    ASSERT_TRUE(asking());
+    // Enter in the password box checks like Okay.
+    prompt->txtBox->setText("Secret42");
+    QTest::keyClick(prompt->txtBox, Qt::Key_Return);
+    EXPECT_TRUE(opened());
+}
+
+TEST_F(LockFixture, CancelAfterAWrongPasswordEndsTheProgramUnseen) {
+    lockWith(lock::hashPassword("Secret42"));
+    ASSERT_TRUE(start());
+    prompter.answer(PromptAnswer::Cancel);
+    type("wrong");
+    takeRefusal();
+    EXPECT_TRUE(programEnded);
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_EQ(setting("Password").find("$argon2id$"), 0u);
+}
+
+TEST_F(LockFixture, ClosingThePromptEndsTheProgramUnseen) {
+    lockWith(lock::hashPassword("Secret42"));
+    ASSERT_TRUE(start());
+    prompt->close();
+    EXPECT_TRUE(programEnded);
+    EXPECT_FALSE(main().isVisible());
+}
+
+TEST_F(LockFixture, TimersRestoreTheWindowAndBlinkTheArrow) {
+    setSetting("PasswordState", std::string(LockOnCode));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(prompt->isMinimized());
+    prompt->Timer1_Timer();
+    EXPECT_FALSE(prompt->isMinimized());
+    EXPECT_TRUE(prompt->isVisible());
+    for (bool shown : {true, false, true}) {
+        prompt->Timer2_Timer();
+        EXPECT_EQ(prompt->ImgArrow->isVisibleTo(prompt.get()), shown);
+    }
+}
+
+TEST_F(LockFixture, HelpIconOpensTheReadMeOrSaysItIsGone) {
+    setSetting("PasswordState", std::string(LockOnCode));
+    ASSERT_TRUE(start());
+    QStringList opened;
+    prompt->openWithDesktop = [&](const QString& path) {
+        opened << path;
+        return true;
+    };
+    QTest::mouseClick(prompt->ImgHelp, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{QString::fromStdString((dir / "share" / "quiddex.txt").string())});
+    EXPECT_TRUE(prompter.prompts.empty());
+
+    fs::remove(dir / "share" / "quiddex.txt");
+    QTest::mouseClick(prompt->ImgHelp, Qt::LeftButton);
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, "quiddex.txt has been moved or deleted");
+    EXPECT_EQ(p.title, "Quiddex");
+    EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(asking());
+}
+
+TEST_F(LockFixture, UsersOwnMasterPasswordOverridesTheInstalledOne) {
+    setSetting("MasterPassword", lock::hashPassword("Mine123"));
+    setSetting("PasswordState", std::string(LockOnCode));
+    ASSERT_TRUE(start());
+    prompter.answer(PromptAnswer::Retry);
+    type(kMaster);
+    takeRefusal();
+    type("Mine123");
+    EXPECT_TRUE(opened());
+}
+
+// The files installed with the program agree: the read-me names the master password whose
+// hash the defaults file holds, and no file holds the password in another form.
+TEST(ShippedLockFiles, ReadMeNamesTheMasterPasswordTheDefaultsHold) {
+    ScriptedPrompter prompter;
+    FakeOsVersion os;
+    TempDir dir;
+    IniSettingsStore settings(dir / "settings.ini");
+    App app(settings, prompter, os);
+    const QString defaults = app.dataFile("quiddex-defaults.ini");
+    const QString readMe = app.dataFile("quiddex.txt");
+    ASSERT_FALSE(defaults.isEmpty());
+    ASSERT_FALSE(readMe.isEmpty());
+    const std::string hash = quidxPWenter::MasterPasswordHash(app);
+    ASSERT_TRUE(lock::isPasswordHash(hash));
+    const std::string text = readBytes(readMe.toStdString());
+    EXPECT_NE(text.find("    Cards97\n"), std::string::npos);
+    EXPECT_TRUE(lock::verifyPassword(hash, "Cards97"));
+    EXPECT_EQ(readBytes(defaults.toStdString()).find("Cards97"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quiddex::testing
