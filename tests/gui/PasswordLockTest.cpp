@@ -9,6 +9,7 @@
 #include "cardstore/TextCodec.h"
 #include "lock/PasswordLock.h"
 #include "ui/common/Twips.h"
+#include "ui/lock/quidxchangePassword.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -307,6 +308,223 @@ TEST(ShippedLockFiles, ReadMeNamesTheMasterPasswordTheDefaultsHold) {
     EXPECT_NE(text.find("    Cards97\n"), std::string::npos);
     EXPECT_TRUE(lock::verifyPassword(hash, "Cards97"));
     EXPECT_EQ(readBytes(defaults.toStdString()).find("Cards97"), std::string::npos);
+}
+
+// ---- Changing the password -------------------------------------------------------------------
+
+class ChangeFixture : public LockFixture {
+protected:
+    // Starts the program with the lock as stored, without its prompt, and opens the window,
+    // which reads the lock afresh.
+    void open() {
+        const std::string state = setting("PasswordState"), password = setting("Password");
+        setSetting("PasswordState", "");
+        ASSERT_TRUE(start());
+        setSetting("PasswordState", state);
+        setSetting("Password", password);
+        reopen();
+    }
+    void reopen() { window = quidxchangePassword::showFor(*app, &main()); }
+    void fill(const QString& old, bool ticked, const QString& fresh, const QString& confirm) {
+        window->txtOldPassword->setText(old);
+        window->chkUsePassword->setChecked(ticked);
+        window->txtNewPassword->setText(fresh);
+        window->txtConfirmPassword->setText(confirm);
+    }
+    bool windowOpen() { return window && window->isVisible(); }
+    void expectTamperMessage() {
+        Prompt p = onlyPrompt();
+        EXPECT_EQ(p.title, "Registry Tampering Detected");
+        EXPECT_EQ(p.text, "Delete the password and passwordstate\rkeys in the Windows95 Registry, then restart Quiddex");
+        EXPECT_EQ(p.icon, PromptIcon::Critical);
+    }
+
+    QPointer<quidxchangePassword> window;
+};
+
+struct StateRow {
+    const char* name;
+    std::optional<std::string> state;
+    std::optional<std::string> password;  // plain text, stored hashed
+    bool shortLayout;
+    bool oldNeeded;
+};
+
+class StateTableTest : public ChangeFixture,
+                       public ::testing::WithParamInterface<std::tuple<StateRow, bool /*ticked*/>> {};
+
+TEST_P(StateTableTest, LayoutOldPasswordAndResult) {
+    const auto& [row, ticked] = GetParam();
+    if (row.state) setSetting("PasswordState", *row.state);
+    if (row.password) setSetting("Password", lock::hashPassword(*row.password));
+    open();
+
+    EXPECT_EQ(window->isShortLayout(), row.shortLayout);
+    EXPECT_EQ(window->txtOldPassword->isVisibleTo(window), !row.shortLayout);
+    EXPECT_EQ(window->height(), twips(row.shortLayout ? 2700 : 2925));
+    EXPECT_EQ(window->txtNewPassword->y(), twips(row.shortLayout ? 360 : 1140));
+    EXPECT_EQ(window->cmdOkay->y(), twips(row.shortLayout ? 1800 : 2340));
+    EXPECT_FALSE(window->chkUsePassword->isChecked());
+
+    fill("", ticked, "NewPass", "NewPass");
+    if (row.oldNeeded) {
+        window->cmdOkay->click();
+        EXPECT_EQ(onlyPrompt().text, "Your old password is incorrect");
+        ASSERT_TRUE(windowOpen());
+        window->txtOldPassword->setText(QString::fromStdString(*row.password));
+    }
+    window->cmdOkay->click();
+
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(setting("PasswordState"), ticked ? LockOnCode : LockOffCode);
+    EXPECT_TRUE(storedPasswordIs(ticked ? "NewPass" : "Not in use"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StateTableTest,
+    ::testing::Combine(
+        ::testing::Values(StateRow{"NothingStored", std::nullopt, std::nullopt, true, false},
+                          StateRow{"LockOff", std::string(LockOffCode), "Not in use", true, false},
+                          StateRow{"LockOffWithBlanks", " " + std::string(LockOffCode) + " ", "Not in use", true, false},
+                          StateRow{"LockOn", std::string(LockOnCode), "Secret42", false, true},
+                          StateRow{"OtherStateNotInUse", "yes", "Not in use", false, false},
+                          StateRow{"OtherStatePassword", "yes", "Secret42", false, true}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Ticked" : "Unticked");
+    });
+
+TEST_F(ChangeFixture, MessagesComeInOrderAndStoreNothing) {
+    lockWith(lock::hashPassword("Secret42"));
+    const std::string before = setting("Password");
+    open();
+
+    fill("secret42", true, "", "x");
+    window->cmdOkay->click();
+    EXPECT_EQ(onlyPrompt().text, "Your old password is incorrect");
+    EXPECT_TRUE(window->txtOldPassword->text().isEmpty());
+    EXPECT_EQ(window->focusWidget(), window->txtOldPassword);
+
+    fill("Secret42", true, "", "x");
+    window->cmdOkay->click();
+    Prompt blank = onlyPrompt();
+    EXPECT_EQ(blank.text, "You cannot have a blank password");
+    EXPECT_EQ(blank.title, "quiddex");
+
+    fill("Secret42", true, "Abc", "abc");
+    window->cmdOkay->click();
+    Prompt differs = onlyPrompt();
+    EXPECT_EQ(differs.text, "Password confirmation failure");
+    EXPECT_EQ(differs.title, "quiddex");
+    EXPECT_EQ(differs.icon, PromptIcon::None);
+    EXPECT_EQ(window->txtNewPassword->text(), "Abc");
+    EXPECT_EQ(window->txtConfirmPassword->text(), "abc");
+
+    ASSERT_TRUE(windowOpen());
+    EXPECT_EQ(setting("Password"), before);
+    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+}
+
+struct TamperCase {
+    const char* name;
+    std::string state;
+    std::function<std::string()> password;
+    bool oldPasswordMessageFirst;
+};
+
+class TamperTest : public ChangeFixture, public ::testing::WithParamInterface<TamperCase> {};
+
+TEST_P(TamperTest, ReportedWithNothingChanged) {
+    const TamperCase& c = GetParam();
+    setSetting("PasswordState", c.state);
+    setSetting("Password", c.password());
+    const std::string before = setting("Password");
+    open();
+    fill("whatever", false, "", "");
+    window->cmdOkay->click();
+    if (c.oldPasswordMessageFirst) {
+        auto shown = prompter.take();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].text, "Your old password is incorrect");
+        prompter.prompts.push_back(shown[1]);
+    }
+    expectTamperMessage();
+    EXPECT_TRUE(windowOpen());
+    EXPECT_EQ(setting("Password"), before);
+    EXPECT_EQ(setting("PasswordState"), c.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TamperTest,
+    ::testing::Values(
+        TamperCase{"UndecodableOldForm", std::string(LockOnCode), [] { return std::string("ok\xC3\xBF"); }, false},
+        TamperCase{"MalformedHash", std::string(LockOnCode),
+                   [] { return std::string("$argon2id$v=19$m=65536,t=2,p=1$cut"); }, false},
+        // Lock off by its state, yet a password other than "Not in use" is kept: the old
+        // password cannot be asked for in a box that is not shown.
+        TamperCase{"PasswordKeptWithLockOff", std::string(LockOffCode), [] { return lock::hashPassword("Secret42"); },
+                   true},
+        TamperCase{"PasswordKeptWithNoState", "", [] { return oldForm("Secret42"); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChangeFixture, FocusLandsInTheFirstShownBoxAndEscapeStoresNothing) {
+    for (bool lockOn : {false, true}) {
+        SCOPED_TRACE(lockOn);
+        if (lockOn) lockWith(lock::hashPassword("Secret42"));
+        if (lockOn) reopen();
+        else open();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window, &activate);
+        QLineEdit* first = lockOn ? window->txtOldPassword : window->txtNewPassword;
+        EXPECT_EQ(window->focusWidget(), first);
+        const std::string before = setting("Password");
+        window->txtNewPassword->setText("typed");
+        QTest::keyClick(first, Qt::Key_Escape);
+        EXPECT_FALSE(windowOpen());
+        EXPECT_EQ(setting("Password"), before);
+    }
+}
+
+TEST_F(ChangeFixture, NotInUseAsTheNewPasswordAsksForNoOldPasswordNextTime) {
+    lockWith(lock::hashPassword("Secret42"));
+    open();
+    fill("Secret42", true, "Not in use", "Not in use");
+    window->cmdOkay->click();
+    ASSERT_FALSE(windowOpen());
+    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+
+    reopen();
+    EXPECT_FALSE(window->isShortLayout());
+    fill("", true, "Other1", "Other1");
+    window->cmdOkay->click();
+    EXPECT_FALSE(windowOpen());
+    EXPECT_TRUE(storedPasswordIs("Other1"));
+}
+
+TEST_F(ChangeFixture, OldFormIsAcceptedAndReplacedByAHash) {
+    lockWith(oldForm("Secret42"));
+    open();
+    fill("Secret42", false, "", "");
+    window->cmdOkay->click();
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(setting("PasswordState"), LockOffCode);
+    EXPECT_TRUE(setting("Password").starts_with("$argon2id$"));
+    EXPECT_TRUE(storedPasswordIs("Not in use"));
+}
+
+TEST_F(ChangeFixture, MenuWritesTheShownCardBackAndOpensOneWindow) {
+    const fs::path file = defaultFile({{"Ann", "old"}});
+    ASSERT_TRUE(start());
+    main().showCard(1);
+    txtComments()->setPlainText("changed");
+    action("mnuPassword")->trigger();
+    const std::string contents = DecodeText(readRecord(file, 1).contents());
+    EXPECT_EQ(trimTrailingBlanks(contents), "changed");
+    action("mnuPassword")->trigger();
+    const auto windows = main().findChildren<quidxchangePassword*>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows.front()->isVisible());
+    EXPECT_TRUE(windows.front()->isShortLayout());
 }
 
 }  // namespace
