@@ -266,8 +266,14 @@ TEST_F(LockFixture, HelpIconOpensTheReadMeOrSaysItIsGone) {
         return true;
     };
     QTest::mouseClick(prompt->ImgHelp, Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList{QString::fromStdString((dir / "share" / "quiddex.txt").string())});
+    const QString readMe = QString::fromStdString((dir / "share" / "quiddex.txt").string());
+    EXPECT_EQ(opened, QStringList{readMe});
     EXPECT_TRUE(prompter.prompts.empty());
+
+    // No program to open it with: the user is told where it is.
+    prompt->openWithDesktop = [](const QString&) { return false; };
+    QTest::mouseClick(prompt->ImgHelp, Qt::LeftButton);
+    EXPECT_EQ(onlyPrompt().text, "quiddex.txt could not be opened; it is here:\r" + readMe);
 
     fs::remove(dir / "share" / "quiddex.txt");
     QTest::mouseClick(prompt->ImgHelp, Qt::LeftButton);
