@@ -75,5 +75,8 @@ inline constexpr Setting ComDevice3{"ComDevice3"};
 inline constexpr Setting ComDevice4{"ComDevice4"};
 inline constexpr std::array<Setting, 4> ComDevices{ComDevice1, ComDevice2, ComDevice3, ComDevice4};
 
+// The master password's hash, overriding the one installed with the program.
+inline constexpr Setting MasterPassword{"MasterPassword"};
+
 }  // namespace keys
 }  // namespace quiddex

@@ -7,6 +7,7 @@
 #include "ui/dialer/DialerCommands.h"
 #include "ui/export/TextExportCommand.h"
 #include "ui/files/FileCommands.h"
+#include "ui/lock/quidxchangePassword.h"
 #include "ui/main/ContentsLengthLimit.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
@@ -455,6 +456,10 @@ void quidxmain::connectCommands() {
         // The splash-screen item inverts the value read here, which stays in SettingValue.
         const QString noSplash = app_.setting(keys::NoSplash);
         mnuSplashScreen->setChecked(noSplash.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
+    });
+    on("mnuPassword", [this] {
+        if (!titleText().isEmpty()) UpdateCurrentRecord();
+        quidxchangePassword::showFor(app_, this);
     });
 }
 
