@@ -60,7 +60,9 @@ HelpViewer::HelpViewer(App& app, QWidget* parent) : QWidget(parent), app_(app) {
     Text1->setReadOnly(true);
     Text1->setFont(boldFont(8.25));
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The box has no scroll bars: every topic's text fits its box.
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette box = Text1->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         box.setColor(group, QPalette::Base, kPaleYellow);

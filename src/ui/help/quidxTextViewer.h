@@ -15,8 +15,8 @@ class quidxTextViewer : public QWidget {
 public:
     // The notes file's name, and the window's first inner size in twips.
     static inline const QString kNotesFileName = QStringLiteral("quidxtechnotes.txt");
-    static constexpr int kDesignWidth = 7200;
-    static constexpr int kDesignHeight = 5040;
+    static constexpr int kDesignWidth = 10200;
+    static constexpr int kDesignHeight = 6300;
 
     explicit quidxTextViewer(App& app, QWidget* parent = nullptr);
 
