@@ -8,6 +8,8 @@
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/Twips.h"
+#include "ui/help/SplashSetting.h"
+#include "ui/help/quidxIntro.h"
 #include "ui/main/quidxmain.h"
 
 #include <QAction>
@@ -125,12 +127,16 @@ bool quidxPWenter::load() {
 
     if (!WindowsVersion()) return false;
 
-    bool splashSkipped = SplashScreen();
+    // Start-up goes on in afterSplash once the splash screen, if any, has closed.
+    SplashScreen();
+    return true;
+}
+
+void quidxPWenter::afterSplash(bool splashSkipped) {
     // The first reference to the main window creates and loads it.
     app_.mainWindow().showSplashSkipped(splashSkipped);
 
     decidePassword();
-    return true;
 }
 
 bool quidxPWenter::WindowsVersion() {
@@ -139,14 +145,20 @@ bool quidxPWenter::WindowsVersion() {
     return false;
 }
 
-// Returns whether the splash screen was skipped.
-bool quidxPWenter::SplashScreen() {
+void quidxPWenter::SplashScreen() {
     QString noSplash = app_.setting(keys::NoSplash);
     if (noSplash.isEmpty()) {
         noSplash = QStringLiteral("False");
         app_.storeSetting(keys::NoSplash, noSplash);
     }
-    return noSplash.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    if (splashSwitchedOff(noSplash)) {
+        afterSplash(true);
+        return;
+    }
+    // The splash is modal; nothing waits for it: its closing carries start-up on.
+    auto* intro = new quidxIntro(splashTime, this);
+    connect(intro, &quidxIntro::unloaded, this, [this] { afterSplash(false); });
+    intro->load();
 }
 
 void quidxPWenter::decidePassword() {

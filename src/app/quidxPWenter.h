@@ -4,10 +4,12 @@
 // with the password lock on, asks for the password first.
 
 #include "lock/PasswordLock.h"
+#include "ui/help/quidxIntro.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -49,6 +51,9 @@ public:
     // Opens a file with the desktop's program for it; tests put their own in place.
     std::function<bool(const QString& path)> openWithDesktop;
 
+    // How long the splash screen stays (tests shorten it).
+    std::chrono::milliseconds splashTime = quidxIntro::kShowTime;
+
     // The controls, named as the program's steps name them (tests find them by objectName too).
     QLabel* Label1 = nullptr;
     QLineEdit* txtBox = nullptr;
@@ -66,7 +71,11 @@ protected:
 
 private:
     bool WindowsVersion();
-    bool SplashScreen();
+    // Shows the splash screen unless the setting "NoSplash" switches it off; start-up goes on
+    // in afterSplash either way.
+    void SplashScreen();
+    // The rest of start-up: the main window, then the password decision.
+    void afterSplash(bool splashSkipped);
     void decidePassword();
     void handOver();
     void buildControls();

@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QTest>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 
@@ -85,9 +87,12 @@ protected:
     }
 
     // Runs the start-up; returns what the first window's load returned.
+    // A splash screen closes at the event loop's next turn; start-up goes on after it.
     bool start() {
         prompt = std::make_unique<quidxPWenter>(*app);
-        return prompt->load();
+        prompt->splashTime = std::chrono::milliseconds(0);
+        if (!prompt->load()) return false;
+        return QTest::qWaitFor([this] { return app->hasMainWindow(); });
     }
 
     // A card file in the temporary folder made the default file.

@@ -8,6 +8,8 @@
 #include "ui/export/TextExportCommand.h"
 #include "ui/files/FileCommands.h"
 #include "ui/lock/quidxchangePassword.h"
+#include "ui/help/HelpCommands.h"
+#include "ui/help/SplashSetting.h"
 #include "ui/main/ContentsLengthLimit.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
@@ -454,8 +456,25 @@ void quidxmain::connectCommands() {
     for (QMenu* m : menus_) connect(m, &QMenu::aboutToShow, this, [this] { startCloseTips(); });
     connect(menu(QStringLiteral("mnuOptions")), &QMenu::aboutToShow, this, [this] {
         // The splash-screen item inverts the value read here, which stays in SettingValue.
-        const QString noSplash = app_.setting(keys::NoSplash);
-        mnuSplashScreen->setChecked(noSplash.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
+        mnuSplashScreen->setChecked(splashSwitchedOff(app_.setting(keys::NoSplash)));
+    });
+
+    // Help and information. Contents and About write the shown card back first.
+    auto* help = new HelpCommands(app_, this);
+    auto writingBack = [this](std::function<void()> command) {
+        return [this, command] {
+            if (!txtName->text().isEmpty()) UpdateCurrentRecord();
+            command();
+        };
+    };
+    on("mnuHelpContents", writingBack([help] { help->showContents(); }));
+    on("mnuAbout", writingBack([help] { help->showAbout(); }));
+    on("mnuTechNotes", [help] { help->showTechNotes(); });
+    // The click leaves the check mark alone: the next opening of the Options menu shows the
+    // new value.
+    on("mnuSplashScreen", [this, help](bool checked) {
+        mnuSplashScreen->setChecked(!checked);
+        help->mnuSplashScreen_Click();
     });
     on("mnuPassword", [this] {
         if (!titleText().isEmpty()) UpdateCurrentRecord();
