@@ -5,6 +5,7 @@
 #include "cardstore/CardFile.h"
 #include "ui/export/TextExportCommand.h"
 #include "ui/files/FileCommands.h"
+#include "ui/looks/MainLooks.h"
 #include "ui/main/ContentsLengthLimit.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
@@ -132,6 +133,7 @@ quidxmain::quidxmain(App& app) : app_(app), s_(app.state()) {
     buildToolbar();
     buildMenus();
     files_ = new FileCommands(app_, *this, this);
+    looks_ = new MainLooks(app_, *this, {client_, List1, txtName, txtComments});
     connectCommands();
     connect(this, &quidxmain::modeChanged, this, &quidxmain::updateActionStates);
 }
@@ -434,6 +436,7 @@ void quidxmain::connectCommands() {
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));
+    on("mnuFormColor", [this] { looks_->showColorWindow(); });
     buttonCommands[QStringLiteral("picOpenFile")] = leavingCard([this] { files_->mnuOpenFile_Click(); });
     buttonCommands[QStringLiteral("picCloseFile")] = leavingCard([this] { files_->mnuClose_Click(); });
     openNewFileWindow = [this] { files_->mnuNewFile_Click(); };
@@ -569,7 +572,8 @@ bool topEdgeOnAScreen(QPoint topLeft, int width) {
 }  // namespace
 
 void quidxmain::readSettings() {
-    // The window's own look and place; the colours and fonts join the position here.
+    // The window's own look and place.
+    looks_->SetColor();
     SetTopLeft();
 }
 

@@ -27,6 +27,7 @@ class Tips;
 class FileCommands;
 class quidxClipboard;
 class Search;
+class MainLooks;
 
 }  // namespace quiddex
 
@@ -153,6 +154,9 @@ public:
     // The open Search window, if any.
     Search* searchWindow() const;
 
+    // The colours and fonts the user chose, and the colour window.
+    MainLooks& looks() { return *looks_; }
+
     // Toolbar tips and hover spots.
     void prepareTip(int buttonIndex);
     void ShowTip();
@@ -276,6 +280,7 @@ private:
     QList<PictureButton*> buttons_;
     Tips* tips_ = nullptr;
     FileCommands* files_ = nullptr;
+    MainLooks* looks_ = nullptr;
     QPointer<quidxClipboard> clipboardViewer_;
     QPointer<Search> searchWindow_;
     // The card a title edit took out of the file, as it was there.

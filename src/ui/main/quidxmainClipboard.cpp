@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "ui/common/Clipboard.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/main/quidxmain.h"
 #include "ui/search/Search.h"
 #include "ui/search/quidxClipboard.h"
@@ -69,23 +70,6 @@ void quidxmain::keepContentsChange() {
     // now, under the same rule, or a list click would lose it.
     if (!txtComments->hasFocus() && !txtComments->toPlainText().isEmpty()) UpdateCurrentRecord();
 }
-
-namespace {
-
-// A window still open is only brought forward: it keeps what it holds (the text the viewer
-// loaded with, where the next search starts).
-template <typename Window>
-void bringForwardOrOpen(QPointer<Window>& window, App& app, QWidget* parent) {
-    if (!window || !window->isVisible()) {
-        window = new Window(app, parent);
-        window->load();
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-}  // namespace
 
 void quidxmain::showClipboard() { bringForwardOrOpen(clipboardViewer_, app_, this); }
 
