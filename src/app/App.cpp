@@ -3,6 +3,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
 #include "ui/common/Prompter.h"
+#include "ui/looks/FontChooser.h"
 #include "ui/main/quidxmain.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@ App::App(SettingsStore& settings, Prompter& prompter, const OsVersion& os)
       prompter_(prompter),
       os_(os),
       systemClipboard_(std::make_unique<QtClipboard>()),
-      clipboard_(systemClipboard_.get()) {}
+      clipboard_(systemClipboard_.get()),
+      systemFontChooser_(std::make_unique<DialogFontChooser>()),
+      fontChooser_(systemFontChooser_.get()) {}
 
 App::~App() = default;
 

@@ -1,9 +1,12 @@
-// The main window's colours: the stored ones at start-up, and the colour window's targets,
-// bars, boxes and palette, Preview, Undo Preview and Apply.
+// The main window's colours and fonts: the stored ones at start-up, the colour window's
+// targets, bars, boxes and palette, Preview, Undo Preview and Apply, and the font entries of the
+// Options menu over a scripted font dialog.
 
 #include "AppFixture.h"
 
+#include "ui/common/FitText.h"
 #include "ui/common/Twips.h"
+#include "ui/looks/FontChooser.h"
 #include "ui/looks/MainLooks.h"
 #include "ui/looks/quidxFormColor.h"
 
@@ -19,18 +22,40 @@
 #include <optional>
 #include <utility>
 
+// Failures show colours by their values.
+inline void PrintTo(const QColor& colour, std::ostream* out) {
+    *out << '(' << colour.red() << ", " << colour.green() << ", " << colour.blue() << ')';
+}
+
 namespace quiddex::testing {
 namespace {
+
+// The font dialog as the test answers it: a font chosen, or cancelled (the preset comes back).
+class ScriptedFontChooser : public FontChooser {
+public:
+    QFont chooseFont(const QFont& preset, QWidget*) override {
+        presets.append(preset);
+        return answer ? *answer : preset;
+    }
+    std::optional<QFont> answer;
+    QList<QFont> presets;
+};
 
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
 
 class LooksTest : public AppFixture {
 protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        app->useFontChooser(fontDialog);
+    }
+
     // Leaves the program and starts it again over the same settings.
     void restart() {
         app = std::make_unique<App>(*settings, prompter, os);
         app->onEndProgram = [this] { programEnded = true; };
         app->useClipboard(clipboard);
+        app->useFontChooser(fontDialog);
         ASSERT_TRUE(start());
     }
 
@@ -67,6 +92,25 @@ protected:
         w->scrBlue->setValue(b);
     }
 
+    static void expectFont(QWidget* control, const QString& face, bool bold, bool italic, double points) {
+        EXPECT_EQ(control->font().family(), face) << control->objectName().toStdString();
+        EXPECT_EQ(control->font().bold(), bold) << control->objectName().toStdString();
+        EXPECT_EQ(control->font().italic(), italic) << control->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), points) << control->objectName().toStdString();
+    }
+    void storeFont(const char* prefix, const char* face, const char* bold, const char* italic, const char* size) {
+        const std::string key(prefix);
+        setSetting(key, face);
+        setSetting(key + "Bold", bold);
+        setSetting(key + "Italic", italic);
+        setSetting(key + "FontSize", size);
+    }
+    std::vector<std::string> storedFont(const char* prefix) {
+        const std::string key(prefix);
+        return {setting(key), setting(key + "Bold"), setting(key + "Italic"), setting(key + "FontSize")};
+    }
+
+    ScriptedFontChooser fontDialog;
 };
 
 TEST_F(LooksTest, NothingStoredStartsWithTheStartUpDefaultsAndTheWindowOffersItsOwn) {
@@ -236,6 +280,110 @@ TEST_F(LooksTest, TheColourWindowIsOneWindowThatKeepsItsWorkUntilClosed) {
     quidxFormColor* again = colourWindow();
     EXPECT_EQ(again->target(), ColorTarget::None);
     EXPECT_TRUE(again->txtRed->text().isEmpty());
+}
+
+TEST_F(LooksTest, NoFontStoredShowsSystemRegularAtNineAndThreeQuarterPoints) {
+    ASSERT_TRUE(start());
+    for (QWidget* control : {static_cast<QWidget*>(txtName()), static_cast<QWidget*>(txtComments()),
+                             static_cast<QWidget*>(List1())})
+        expectFont(control, "System", false, false, 9.75);
+}
+
+TEST_F(LooksTest, StoredFontsApplyAtStartUpPropertyByProperty) {
+    storeFont("FontName", "Times New Roman", "False", "True", "11");
+    storeFont("FontComments", "Arial", "true", "", "8.25");
+    // Bold that is no truth value is skipped; italic and size still apply.
+    storeFont("FontList", "Arial", "Maybe", "True", "14");
+    ASSERT_TRUE(start());
+    expectFont(txtName(), "Times New Roman", false, true, 11);
+    expectFont(txtComments(), "Arial", true, false, 8.25);
+    expectFont(List1(), "Arial", false, true, 14);
+    // The named faces show in their metric twins where the desktop lacks them.
+    EXPECT_EQ(QFontInfo(txtName()->font()).family(), "Liberation Serif");
+    EXPECT_EQ(QFontInfo(List1()->font()).family(), "Liberation Sans");
+
+    // A size that is no size keeps the one before it.
+    storeFont("FontList", "Arial", "True", "False", "huge");
+    restart();
+    expectFont(List1(), "Arial", true, false, 8.25);  // the list's design size
+}
+
+TEST_F(LooksTest, AFontChosenForTheListIsStoredAndShownAtTheNextStart) {
+    ASSERT_TRUE(start());
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(12);
+    arial.setBold(true);
+    fontDialog.answer = arial;
+    action("mnuFontsList")->trigger();
+    ASSERT_EQ(fontDialog.presets.size(), 1);
+    EXPECT_EQ(fontDialog.presets[0].family(), "System");
+    EXPECT_DOUBLE_EQ(fontDialog.presets[0].pointSizeF(), 9.75);
+    EXPECT_EQ(storedFont("FontList"), (std::vector<std::string>{"Arial", "True", "False", "12"}));
+    expectFont(List1(), "Arial", true, false, 12);
+    // The other targets are left alone.
+    EXPECT_EQ(setting("FontName"), "");
+    EXPECT_EQ(setting("FontComments"), "");
+
+    restart();
+    expectFont(List1(), "Arial", true, false, 12);
+}
+
+TEST_F(LooksTest, CancellingStoresTheCurrentFontAgainAndChangesNothing) {
+    struct Case {
+        const char* entry;
+        const char* prefix;
+        const char* control;
+    } cases[] = {
+        {"mnuFontsTitle", "FontName", "txtName"},
+        {"mnuFontComments", "FontComments", "txtComments"},
+        {"mnuFontsList", "FontList", "List1"},
+    };
+    ASSERT_TRUE(start());
+    for (const Case& c : cases) {
+        QWidget* box = control<QWidget>(c.control);
+        const QFont before = box->font();
+        action(c.entry)->trigger();
+        EXPECT_EQ(box->font(), before) << c.entry;
+        EXPECT_EQ(storedFont(c.prefix), (std::vector<std::string>{"System", "False", "False", "9.75"})) << c.entry;
+    }
+}
+
+TEST_F(LooksTest, TheDialogStartsFromTheStoredFontNotTheBoldOfAChosenCard) {
+    defaultFile({{"Ann", "first"}});
+    storeFont("FontName", "Times New Roman", "False", "False", "12");
+    ASSERT_TRUE(start());
+    main().selectListRow(0);
+    EXPECT_TRUE(txtName()->font().bold());  // a chosen card shows its title in bold
+    action("mnuFontsTitle")->trigger();
+    ASSERT_EQ(fontDialog.presets.size(), 1);
+    EXPECT_EQ(fontDialog.presets[0].family(), "Times New Roman");
+    EXPECT_FALSE(fontDialog.presets[0].bold());
+    EXPECT_EQ(storedFont("FontName"), (std::vector<std::string>{"Times New Roman", "False", "False", "12"}));
+}
+
+TEST_F(LooksTest, ALargeFontGrowsItsControlsAndASmallOneGivesTheRoomBack) {
+    const QString longTitle = QStringLiteral("A title long enough to run past the list");
+    defaultFile({{longTitle.toStdString(), ""}});
+    storeFont("FontName", "Arial", "False", "False", "28");
+    storeFont("FontList", "Arial", "False", "False", "28");
+    ASSERT_TRUE(start());
+    const QRect contentsDesign = twipsRect(300, 1020, 4695, 2595);
+
+    // The title box shows a whole line of its font; the contents box below gives up the room.
+    EXPECT_GE(txtName()->height(), QFontMetrics(txtName()->font()).height());
+    EXPECT_EQ(txtName()->height(), lineEditHeightFor(txtName()));
+    EXPECT_GT(txtComments()->y(), txtName()->geometry().bottom());
+    EXPECT_EQ(txtComments()->geometry().bottom(), contentsDesign.bottom());
+    // The list's rows fit its font and its sideways extent covers the title in it.
+    EXPECT_GE(List1()->rowHeight(0), QFontMetrics(List1()->font()).height());
+    EXPECT_GE(main().horizontalExtent(), QFontMetricsF(List1()->font()).horizontalAdvance(longTitle));
+
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSizeF(8);
+    fontDialog.answer = small;
+    action("mnuFontsTitle")->trigger();
+    EXPECT_EQ(txtName()->geometry(), twipsRect(300, 600, 4695, 315));
+    EXPECT_EQ(txtComments()->geometry(), contentsDesign);
 }
 
 }  // namespace

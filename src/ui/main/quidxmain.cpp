@@ -190,7 +190,6 @@ void quidxmain::buildControls() {
     List1->setFont(boxFont);
     setColours(List1, QPalette::Base, Qt::white, QColor(0, 0, 128));
     List1->setModel(titles_);
-    List1->setRowHeight(List1->fontMetrics().height() + 2);
     List1->installEventFilter(this);
     List1->viewport()->setMouseTracking(true);
     List1->viewport()->installEventFilter(this);
@@ -437,6 +436,9 @@ void quidxmain::connectCommands() {
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));
     on("mnuFormColor", [this] { looks_->showColorWindow(); });
+    on("mnuFontComments", [this] { looks_->chooseFont(FontTarget::Comments); });
+    on("mnuFontsList", [this] { looks_->chooseFont(FontTarget::List); });
+    on("mnuFontsTitle", [this] { looks_->chooseFont(FontTarget::Title); });
     buttonCommands[QStringLiteral("picOpenFile")] = leavingCard([this] { files_->mnuOpenFile_Click(); });
     buttonCommands[QStringLiteral("picCloseFile")] = leavingCard([this] { files_->mnuClose_Click(); });
     openNewFileWindow = [this] { files_->mnuNewFile_Click(); };
@@ -574,6 +576,7 @@ bool topEdgeOnAScreen(QPoint topLeft, int width) {
 void quidxmain::readSettings() {
     // The window's own look and place.
     looks_->SetColor();
+    looks_->SetFonts();
     SetTopLeft();
 }
 
