@@ -150,6 +150,11 @@ TEST_F(LooksTest, StoredColoursColourTheMainWindowAtStartUp) {
     const QColor seen = background()->grab().toImage().pixelColor(twips(1500), twips(3750));
     for (auto [got, wanted] : {std::pair{seen.red(), 10}, {seen.green(), 20}, {seen.blue(), 30}})
         EXPECT_NEAR(got, wanted, 12) << seen.name().toStdString();
+    // The status line keeps its grey panels, so its black text stays readable.
+    for (const char* panel : {"PicFileName", "Picture2"}) {
+        QWidget* frame = control<QWidget>(panel);
+        EXPECT_EQ(frame->grab().toImage().pixelColor(frame->rect().center()), rgb(128, 128, 128)) << panel;
+    }
     EXPECT_EQ(listColour(), rgb(200, 0, 0));
     EXPECT_EQ(boxColour(txtName()), rgb(1, 2, 3));
     EXPECT_EQ(boxColour(txtComments()), rgb(1, 2, 3));

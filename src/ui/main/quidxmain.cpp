@@ -231,6 +231,10 @@ void quidxmain::buildControls() {
         QFrame* box = makeFrame(client_, frameName, frame);
         box->setFrameShape(QFrame::Panel);
         box->setFrameShadow(QFrame::Sunken);
+        // A grey panel of its own, so the black status text stays readable whatever colour the
+        // user gives the window.
+        box->setAutoFillBackground(true);
+        setColours(box, QPalette::Window, QColor(128, 128, 128));
         QLabel* text = makeLabel(box, labelName, label);
         text->setAlignment(Qt::AlignCenter);
         text->setFont(statusFont);
