@@ -4,6 +4,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
 #include "ui/common/Prompter.h"
+#include "ui/looks/FontChooser.h"
 #include "ui/main/quidxmain.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ App::App(SettingsStore& settings, Prompter& prompter, const OsVersion& os)
       os_(os),
       systemClipboard_(std::make_unique<QtClipboard>()),
       clipboard_(systemClipboard_.get()),
+      systemFontChooser_(std::make_unique<DialogFontChooser>()),
+      fontChooser_(systemFontChooser_.get()),
       dataFolders_(installedDataFolders()) {}
 
 App::~App() = default;

@@ -17,6 +17,7 @@ class SettingsStore;
 class Prompter;
 class OsVersion;
 class Clipboard;
+class FontChooser;
 class quidxmain;
 
 class App {
@@ -33,6 +34,10 @@ public:
     Clipboard& clipboard() { return *clipboard_; }
     // Puts another clipboard in place of the system's (tests); it must outlive the App.
     void useClipboard(Clipboard& clipboard) { clipboard_ = &clipboard; }
+    // The desktop's font dialog unless another was put in its place (tests); it must outlive
+    // the App.
+    FontChooser& fontChooser() { return *fontChooser_; }
+    void useFontChooser(FontChooser& chooser) { fontChooser_ = &chooser; }
 
     // The one way to the settings store. Both use the application and section named in
     // SettingApp and SettingSection and leave the key and the value in SettingKey and
@@ -64,6 +69,8 @@ private:
     const OsVersion& os_;
     std::unique_ptr<Clipboard> systemClipboard_;
     Clipboard* clipboard_;
+    std::unique_ptr<FontChooser> systemFontChooser_;
+    FontChooser* fontChooser_;
     std::unique_ptr<quidxmain> main_;
     bool settingsFailureShown_ = false;
     QStringList dataFolders_;

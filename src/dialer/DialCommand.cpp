@@ -37,33 +37,6 @@ std::string dialingLabel(std::string_view d) {
     }
 }
 
-double leadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    auto isDigit = [&](std::size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const std::size_t digitsFrom = i;
-    while (isDigit(i)) ++i;
-    bool anyDigit = i > digitsFrom;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t fraction = ++i;
-        while (isDigit(i)) ++i;
-        anyDigit = anyDigit || i > fraction;
-    }
-    if (!anyDigit) return 0;
-    // An exponent counts only when digits follow it.
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t e = i + 1;
-        if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
-        if (isDigit(e)) {
-            i = e;
-            while (isDigit(i)) ++i;
-        }
-    }
-    const std::string number(text.substr(start, i - start));
-    return std::strtod(number.c_str(), nullptr);
-}
 
 int comPortNumber(std::string_view text) {
     const double value = leadingNumber(text);

@@ -3,6 +3,8 @@
 // number as the Dialing window shows it, the modem's commands and the replies looked for, and
 // how a port number is read from what the user typed.
 
+#include "settings/LeadingNumber.h"
+
 #include <string>
 #include <string_view>
 
@@ -38,10 +40,6 @@ DialPlan planDial(std::string_view digits, std::string_view outLine, std::string
 // The Dialing window's label: "Dialing", two blanks and the digits grouped with hyphens for
 // numbers of 7, 8 and 10 digits; "Dialing" alone for any other length.
 std::string dialingLabel(std::string_view digits);
-
-// The number at the start of a text: leading blanks skipped, reading stops at the first
-// character that cannot continue a number; 0 when the text does not start with one.
-double leadingNumber(std::string_view text);
 
 // The port number a stored "ComPort" text names (the nearest whole number to its value).
 int comPortNumber(std::string_view text);

@@ -1,5 +1,6 @@
 #include "ui/common/DesignFonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace quiddex {
@@ -8,10 +9,13 @@ void useDesignFaces() {
     static const bool installed = [] {
         const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
         const QStringList serif{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")};
-        // Liberation Sans has Arial's widths and comes close to MS Sans Serif at small sizes;
-        // of the faces at hand it is also the nearest to the bold System face.
-        for (const char* face : {"Arial", "MS Sans Serif", "System"}) QFont::insertSubstitutions(QLatin1String(face), sans);
+        // Liberation Sans has Arial's widths and comes close to MS Sans Serif at small sizes.
+        for (const char* face : {"Arial", "MS Sans Serif"}) QFont::insertSubstitutions(QLatin1String(face), sans);
         QFont::insertSubstitutions(QStringLiteral("Times New Roman"), serif);
+        // "System" has no twin: where no face of that name exists, the desktop's own default
+        // font stands in for it.
+        QFont::insertSubstitutions(QStringLiteral("System"),
+                                   QStringList{QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()} + sans);
         return true;
     }();
     (void)installed;

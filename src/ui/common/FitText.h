@@ -12,6 +12,9 @@ namespace quiddex {
 // included.
 int lineEditWidthFor(const QLineEdit* box, const QString& text);
 
+// The height a one-line text box needs to show a line of its font whole, frame included.
+int lineEditHeightFor(const QLineEdit* box);
+
 // Widens a one-line text box, when needed, so that its whole text shows; never narrows it.
 void widenToText(QLineEdit* box);
 

@@ -1,5 +1,6 @@
 #include "ui/main/TitleListView.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -24,6 +25,12 @@ TitleListView::TitleListView(QWidget* parent) : QTableView(parent) {
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabKeyNavigation(false);
+    setRowHeight(fontMetrics().height() + 2);
+}
+
+void TitleListView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) setRowHeight(fontMetrics().height() + 2);
 }
 
 void TitleListView::setHorizontalExtent(int pixels) {

@@ -17,6 +17,8 @@ public:
     void setRowHeight(int pixels);
 
 protected:
+    // Its rows stay one line of its font tall, whatever font it is given.
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

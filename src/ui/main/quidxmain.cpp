@@ -10,6 +10,7 @@
 #include "ui/lock/quidxchangePassword.h"
 #include "ui/help/HelpCommands.h"
 #include "ui/help/SplashSetting.h"
+#include "ui/looks/MainLooks.h"
 #include "ui/main/ContentsLengthLimit.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
@@ -138,6 +139,7 @@ quidxmain::quidxmain(App& app) : app_(app), s_(app.state()) {
     buildMenus();
     files_ = new FileCommands(app_, *this, this);
     print_ = new PrintCommands(app_, *this);
+    looks_ = new MainLooks(app_, *this, {client_, List1, txtName, txtComments});
     connectCommands();
     connect(this, &quidxmain::modeChanged, this, &quidxmain::updateActionStates);
 }
@@ -194,7 +196,6 @@ void quidxmain::buildControls() {
     List1->setFont(boxFont);
     setColours(List1, QPalette::Base, Qt::white, QColor(0, 0, 128));
     List1->setModel(titles_);
-    List1->setRowHeight(List1->fontMetrics().height() + 2);
     List1->installEventFilter(this);
     List1->viewport()->setMouseTracking(true);
     List1->viewport()->installEventFilter(this);
@@ -236,6 +237,10 @@ void quidxmain::buildControls() {
         QFrame* box = makeFrame(client_, frameName, frame);
         box->setFrameShape(QFrame::Panel);
         box->setFrameShadow(QFrame::Sunken);
+        // A grey panel of its own, so the black status text stays readable whatever colour the
+        // user gives the window.
+        box->setAutoFillBackground(true);
+        setColours(box, QPalette::Window, QColor(128, 128, 128));
         QLabel* text = makeLabel(box, labelName, label);
         text->setAlignment(Qt::AlignCenter);
         text->setFont(statusFont);
@@ -443,6 +448,10 @@ void quidxmain::connectCommands() {
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));
+    on("mnuFormColor", [this] { looks_->showColorWindow(); });
+    on("mnuFontComments", [this] { looks_->chooseFont(FontTarget::Comments); });
+    on("mnuFontsList", [this] { looks_->chooseFont(FontTarget::List); });
+    on("mnuFontsTitle", [this] { looks_->chooseFont(FontTarget::Title); });
     buttonCommands[QStringLiteral("picOpenFile")] = leavingCard([this] { files_->mnuOpenFile_Click(); });
     buttonCommands[QStringLiteral("picCloseFile")] = leavingCard([this] { files_->mnuClose_Click(); });
     openNewFileWindow = [this] { files_->mnuNewFile_Click(); };
@@ -609,7 +618,9 @@ bool topEdgeOnAScreen(QPoint topLeft, int width) {
 }  // namespace
 
 void quidxmain::readSettings() {
-    // The window's own look and place; the colours and fonts join the position here.
+    // The window's own look and place.
+    looks_->SetColor();
+    looks_->SetFonts();
     SetTopLeft();
 }
 

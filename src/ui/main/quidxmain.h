@@ -28,6 +28,7 @@ class FileCommands;
 class PrintCommands;
 class quidxClipboard;
 class Search;
+class MainLooks;
 
 }  // namespace quiddex
 
@@ -159,6 +160,9 @@ public:
     // The open Search window, if any.
     Search* searchWindow() const;
 
+    // The colours and fonts the user chose, and the colour window.
+    MainLooks& looks() { return *looks_; }
+
     // Toolbar tips and hover spots.
     void prepareTip(int buttonIndex);
     void ShowTip();
@@ -283,6 +287,7 @@ private:
     Tips* tips_ = nullptr;
     FileCommands* files_ = nullptr;
     PrintCommands* print_ = nullptr;
+    MainLooks* looks_ = nullptr;
     QPointer<quidxClipboard> clipboardViewer_;
     QPointer<Search> searchWindow_;
     // The card a title edit took out of the file, as it was there.

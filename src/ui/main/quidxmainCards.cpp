@@ -19,6 +19,7 @@
 #include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quiddex {
@@ -241,8 +242,12 @@ void quidxmain::RefreshFileNameBox() {
 int quidxmain::listExtent(const TitleList& titles) const {
     std::string_view longest = titles.longestBareTitle();
     if (longest.empty()) longest = "x";
-    QString measure = fromFileBytes(longest) + QStringLiteral("xxxxxx");
-    return static_cast<int>(roundHalfEven(QFontMetricsF(font()).horizontalAdvance(measure)));
+    const QString title = fromFileBytes(longest);
+    const qreal inWindowFont = QFontMetricsF(font()).horizontalAdvance(title + QStringLiteral("xxxxxx"));
+    // A list font larger than the window's must not cut the longest title off: the extent
+    // also covers it in the list's own font, with room for the row's margins.
+    const qreal inListFont = QFontMetricsF(List1->font()).horizontalAdvance(title + QStringLiteral("xx"));
+    return static_cast<int>(roundHalfEven(std::max(inWindowFont, inListFont)));
 }
 
 void quidxmain::SetHScroll() { List1->setHorizontalExtent(listExtent(titles_->titles())); }

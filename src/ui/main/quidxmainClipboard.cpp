@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "ui/common/Clipboard.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/main/quidxmain.h"
 #include "ui/common/SingleWindow.h"
 #include "ui/search/Search.h"

@@ -1,0 +1,74 @@
+#pragma once
+// The colours and fonts the user chose for the main window. The window hands over the controls
+// they apply to; at its load the stored ones are applied (SetColor, SetFonts), the colour window
+// previews and applies colours through showColor, and the Options > Set Fonts entries choose
+// fonts in the font dialog (chooseFont).
+
+#include "settings/ColorValue.h"
+#include "settings/FontValue.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace quiddex {
+
+class App;
+class quidxmain;
+class quidxFormColor;
+
+class MainLooks : public QObject {
+    Q_OBJECT
+public:
+    // The main window's controls the colours and fonts go to.
+    struct Controls {
+        QWidget* background;  // the window's own background
+        QWidget* list;        // List1
+        QLineEdit* titleBox;  // txtName
+        QPlainTextEdit* contentsBox;  // txtComments
+    };
+
+    MainLooks(App& app, quidxmain& window, Controls controls);
+
+    // The stored colours, FormColor, ListColor and TextColor in this order; a colour not stored
+    // is the start-up default.
+    void SetColor();
+    // Colours a target's controls; None colours nothing.
+    void showColor(ColorTarget target, Rgb colour);
+
+    // The stored fonts, in the order Title, Comments, List.
+    void SetFonts();
+    // Applies a target's stored font to its control property by property (face, bold, italic,
+    // size). A value not stored takes the default; one that cannot be read is skipped and the
+    // property keeps what it had.
+    void applyStoredFont(FontTarget target);
+    // The menu entry of a target: the font dialog opens on the stored font, and what it gives
+    // back (the same font when cancelled) goes to the control and is stored again.
+    void chooseFont(FontTarget target);
+
+    // Options > Set Colors: the colour window, brought forward when it is open already.
+    void showColorWindow();
+    // The open colour window, if any.
+    quidxFormColor* colorWindow() const;
+
+private:
+    QWidget* fontControl(FontTarget target) const;
+    void storeFont(FontTarget target);
+    // A larger font must not cut the shown text: the controls grow to fit it and shrink back to
+    // their design sizes, never below.
+    void fitFont(FontTarget target);
+    void fitTitleBox();
+
+    App& app_;
+    quidxmain& window_;
+    Controls controls_;
+    QRect titleBoxDesign_;
+    QRect contentsBoxDesign_;
+    QPointer<quidxFormColor> colorWindow_;
+};
+
+}  // namespace quiddex
