@@ -183,9 +183,11 @@ void CardfileReader::skip(std::uint64_t& at, std::uint64_t count, std::string_vi
     at += count;
 }
 
+std::uint64_t CardfileReader::titleOffset(int i) const { return entryOffset(i) + kEntryTitle; }
+
 std::string CardfileReader::title(int i) {
     char field[kTitleFieldWidth];
-    const std::uint64_t at = entryOffset(i) + kEntryTitle;
+    const std::uint64_t at = titleOffset(i);
     require(field, sizeof field, at, "the index entry of card " + std::to_string(i));
     return std::string(field, strnlen(field, sizeof field));
 }

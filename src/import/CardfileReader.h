@@ -60,6 +60,9 @@ public:
     // Title of card i (1-based, any i up to 65535): the bytes of its index entry's title field
     // up to the first zero byte. Throws CardfileFormatError when the entry is not inside the file.
     std::string title(int i);
+    // Where the title field of card i begins; the zero byte ending a title of length L lies
+    // L bytes further on.
+    std::uint64_t titleOffset(int i) const;
     // Text of card i, as stored (code-page bytes, CR LF line breaks kept, not cut). Throws
     // CardfileFormatError when the card's data does not lie whole inside the file.
     std::string text(int i);

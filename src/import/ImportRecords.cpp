@@ -3,6 +3,7 @@
 #include "cardstore/AtomicFile.h"
 #include "cardstore/TextCodec.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 
@@ -20,6 +21,20 @@ CardRecord titleOnlyRecord(std::string_view title) {
 }
 
 }  // namespace
+
+fs::path importTempFile() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    fs::path folder;
+    if (data && *data == '/') {
+        folder = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
+    }
+    folder /= "Quiddex";
+    makeFolders(folder, 0700);
+    return folder / "quiddex.tmp";
+}
 
 std::string importedContents(std::string_view text) { return fitField(EncodeText(text), kContentsWidth); }
 

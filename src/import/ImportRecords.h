@@ -18,6 +18,10 @@ namespace quiddex {
 
 namespace fs = std::filesystem;
 
+// The import's temporary card file "quiddex.tmp" in the user's data folder
+// ($XDG_DATA_HOME/Quiddex, or ~/.local/share/Quiddex), which is created when missing.
+fs::path importTempFile();
+
 // A card's text as its contents field holds it: encoded, cut to 600 characters or padded with
 // blanks to 600.
 std::string importedContents(std::string_view text);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,57 @@ TEST(ImportRecordsTest, ContentsBeyondTheTitlesMakeBareRecords) {
     again.finish();
     EXPECT_EQ(readBytes(dir / "t.quidx").substr(kRecordSize + kTitleWidth, kContentsWidth),
               std::string(kContentsWidth, '\0'));
+}
+
+}  // namespace
+}  // namespace quiddex
+
+namespace quiddex {
+namespace {
+
+using namespace quiddex::testing;
+
+// The imported file's move: a rename, or a copy when the target lies on another file system
+// (made to happen here through the fault seam); an existing file is never replaced, and a copy
+// that fails leaves no part of the file.
+TEST(MoveFileNoReplaceTest, MovesAcrossFileSystemsAndNeverReplaces) {
+    struct Case {
+        const char* name;
+        int renameError;
+        int writeError;
+        bool targetExists;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"rename", 0, 0, false, true},
+        {"copy", EXDEV, 0, false, true},
+        {"existing", 0, 0, true, false},
+        {"existingAcross", EXDEV, 0, true, false},
+        {"copyFails", EXDEV, ENOSPC, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir / "from", "imported cards");
+        if (c.targetExists) writeBytes(dir / "to", "older");
+        setFaultHook([&](FileCall call, const fs::path&) {
+            if (call == FileCall::Rename) return c.renameError;
+            if (call == FileCall::Write) return c.writeError;
+            return 0;
+        });
+        bool threw = false;
+        try {
+            moveFileNoReplace(dir / "from", dir / "to");
+        } catch (const FileError&) {
+            threw = true;
+        }
+        setFaultHook({});
+        EXPECT_EQ(threw, !c.moved);
+        EXPECT_EQ(fs::exists(dir / "from"), !c.moved);
+        if (c.moved) EXPECT_EQ(readBytes(dir / "to"), "imported cards");
+        else if (c.targetExists) EXPECT_EQ(readBytes(dir / "to"), "older");
+        else EXPECT_FALSE(fs::exists(dir / "to"));
+    }
 }
 
 }  // namespace

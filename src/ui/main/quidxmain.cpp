@@ -4,6 +4,7 @@
 #include "settings/SettingKeys.h"
 #include "cardstore/CardFile.h"
 #include "ui/export/TextExportCommand.h"
+#include "ui/import/quidxImportFileOpen.h"
 #include "ui/files/FileCommands.h"
 #include "ui/main/ContentsLengthLimit.h"
 #include "ui/main/Tips.h"
@@ -431,6 +432,7 @@ void quidxmain::connectCommands() {
     on("mnuViewDefaultFile", leavingCard([this] { files_->mnuViewDefaultFile_Click(); }));
     // The export reads the file, so a card out of it for a title edit goes back first.
     on("mnuExport", leavingCard([this] { TextExportCommand(app_, *this).mnuExport_Click(); }));
+    on("mnuImport", [this] { showImportFileOpen(app_); });
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));
