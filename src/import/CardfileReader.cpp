@@ -156,7 +156,9 @@ std::uint64_t CardfileReader::entryOffset(int i) const {
 }
 
 void CardfileReader::malformed(std::string_view what) const {
-    throw CardfileFormatError(name_.string() + ": " + std::string(what) + " lies outside the file", name_);
+    throw CardfileFormatError(name_.string() + ": " + std::string(what) + " of card " + std::to_string(card_) +
+                                  " lies outside the file",
+                              name_);
 }
 
 void CardfileReader::require(void* data, std::size_t size, std::uint64_t offset, std::string_view what) {
@@ -187,27 +189,27 @@ std::uint64_t CardfileReader::titleOffset(int i) const { return entryOffset(i) +
 
 std::string CardfileReader::title(int i) {
     char field[kTitleFieldWidth];
-    const std::uint64_t at = titleOffset(i);
-    require(field, sizeof field, at, "the index entry of card " + std::to_string(i));
+    card_ = i;
+    require(field, sizeof field, titleOffset(i), "the index entry");
     return std::string(field, strnlen(field, sizeof field));
 }
 
 std::string CardfileReader::text(int i) {
-    const std::string card = "card " + std::to_string(i);
+    card_ = i;
     std::uint64_t entry = entryOffset(i) + kEntryDataPosition;
-    std::uint64_t at = dword(entry, "the index entry of " + card);
+    std::uint64_t at = dword(entry, "the index entry");
     if (layout_ == CardfileLayout::Mgc) {
-        if (std::uint16_t picture = word(at, "the data of " + card); picture != 0) {
-            skip(at, kPictureHeader + std::uint64_t{picture}, "the picture of " + card);
+        if (std::uint16_t picture = word(at, "the data"); picture != 0) {
+            skip(at, kPictureHeader + std::uint64_t{picture}, "the picture");
         }
-    } else if (word(at, "the data of " + card) != 0) {
-        skip(at, 4, "the object of " + card);  // its number
+    } else if (word(at, "the data") != 0) {
+        skip(at, 4, "the object");  // its number
         skipObject(at);
-        skip(at, kObjectTrailer, "the object of " + card);
+        skip(at, kObjectTrailer, "the object");
     }
-    const std::uint16_t length = word(at, "the text length of " + card);
+    const std::uint16_t length = word(at, "the text length");
     std::string text(length, '\0');
-    require(text.data(), text.size(), at, "the text of " + card);
+    require(text.data(), text.size(), at, "the text");
     return text;
 }
 

@@ -83,6 +83,7 @@ private:
     fs::path name_;
     CardfileLayout layout_ = CardfileLayout::Mgc;
     int storedCount_ = 0;
+    int card_ = 0;  // the card being read, for messages
 };
 
 }  // namespace quiddex

@@ -3,6 +3,7 @@
 #include "cardstore/AtomicFile.h"
 #include "cardstore/TextCodec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +15,9 @@ constexpr std::size_t kBlockRecords = 512;
 
 CardRecord titleOnlyRecord(std::string_view title) {
     CardRecord r;
-    std::memcpy(r.Title, fitField(title, kTitleWidth).data(), kTitleWidth);
+    const std::size_t n = std::min(title.size(), kTitleWidth);
+    std::memcpy(r.Title, title.data(), n);
+    std::memset(r.Title + n, ' ', kTitleWidth - n);
     std::memset(r.Contents, 0, kContentsWidth);
     r.setCurrentTag();
     return r;
