@@ -217,7 +217,13 @@ TEST_F(ImportTest, MalformedFileOffersManualImport) {
     const std::string whole = cardfileBytes({{"One", "first text"}, {"Two", "second text"}});
     Import* import = openImport("cut.crd", whole.substr(0, whole.size() - 4));
     ASSERT_NE(import, nullptr);
+    QString panelDuringMessage = "not shown";
+    prompter.onMessage = [&](const Prompt&) {
+        panelDuringMessage = import->lblYellow->text() + import->lblGettingRecord->text() +
+                             QString::number(import->PicProgress->width());
+    };
     auto shown = runImport(*import, "2");
+    EXPECT_EQ(panelDuringMessage, "0");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, "A long record has caused an error in the import process\rPlease use manual import");
     EXPECT_EQ(shown[1].title, "Quiddex Import");

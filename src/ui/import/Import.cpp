@@ -280,7 +280,9 @@ void Import::showImportEnd() {
 void Import::automaticImportFailed() {
     ImportedRecords = 0;
     lblImportFile->setText(chosenName());
-    lblGettingRecord->setText(QString());
+    // The panel is emptied before the message, so no stale count shows on the bar behind it.
+    setProgressCaption(QString());
+    PicProgress->resize(0, PicProgress->height());
     app_.prompter().inform(kImportTitle, kLongRecord);
     cmdCancel->setEnabled(true);
     cmdManImport->show();
