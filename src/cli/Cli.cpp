@@ -489,6 +489,10 @@ void runImport(const CommandLine& line, Terminal& term) {
     CardfileReader reader(source);
     const int count = typed.value_or(reader.storedCount());
     if (count == 0) throw CommandError(source.string() + " holds no cards");
+    if (count > reader.storedCount()) {
+        throw CommandError(source.string() + " holds " + cardsText(reader.storedCount()) + ", not " +
+                           std::to_string(count));
+    }
     if (count > kMaxCards) {
         throw CommandError(source.string() + " holds " + std::to_string(count) + " cards; a card file holds at most " +
                            std::to_string(kMaxCards));

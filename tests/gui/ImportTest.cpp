@@ -206,6 +206,9 @@ TEST_F(ImportTest, CountBoxEndsTheImportWithoutANumber) {
     runImport(*import, QStringLiteral(" 1 card"));
     EXPECT_EQ(import->lblGettingRecord->text(), "1 Cards");
     expectRecords(tempFile, {{"A", "one"}});
+    // More cards than the file's index holds fail like a damaged file.
+    EXPECT_EQ(runImport(*import, QStringLiteral("259")).size(), 2u);
+    EXPECT_TRUE(import->cmdManImport->isVisible());
     EXPECT_EQ(leadingNumber("2.5"), 2);
     EXPECT_EQ(leadingNumber("3.5x"), 4);
     EXPECT_EQ(leadingNumber("-7"), -7);

@@ -254,6 +254,7 @@ TEST(Cli, FailuresExitWithAMessageAndWriteNothing) {
         {{"import", "CRD", "NEW", "--all"}, 2, "unknown option"},
         {{"import", "CRD", "NEW", "--count", "0"}, 1, "not a card count"},
         {{"import", "CRD", "NEW", "--count", "2x"}, 1, "not a card count"},
+        {{"import", "CRD", "NEW", "--count", "3"}, 1, "holds 2 cards, not 3"},
         {{"import", "CRD", "FILE"}, 1, "already exists"},
         {{"import", "CRD", "DIR"}, 1, "already exists"},
         {{"import", "CRD", "NOFOLDER"}, 1, "does not exist"},

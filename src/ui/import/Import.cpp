@@ -305,7 +305,9 @@ void Import::cmdImport_Click() {
         cmdCancel->setEnabled(true);
         return;
     }
-    bool whole = n <= kMaxCards;  // a card file holds no more
+    // Cards beyond the file's own count have no index entries, and a card file holds no more
+    // than kMaxCards: either count fails as a malformed file does.
+    bool whole = n <= reader->storedCount() && n <= kMaxCards;
     try {
         if (whole) {
             ImportTitles(*reader, n, false);
