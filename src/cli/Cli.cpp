@@ -11,6 +11,8 @@
 #include "export/PrintWriter.h"
 #include "export/PrinterTarget.h"
 #include "export/TextExport.h"
+#include "import/CardfileReader.h"
+#include "import/ImportRecords.h"
 
 #include <algorithm>
 #include <charconv>
@@ -44,11 +46,14 @@ constexpr std::string_view kUsage =
     "       quiddex-cli search FILE TEXT (--titles | --contents) [--match-case]\n"
     "       quiddex-cli export FILE OUT\n"
     "       quiddex-cli print FILE OUT (--all | --card N) [--file-name]\n"
+    "       quiddex-cli import CRD OUT [--count N]\n"
     "Cards are numbered from 1 in file order. CONTENTS - reads the contents from standard\n"
     "input. print sends the printer's bytes to OUT: a file or device, - for standard output,\n"
     "or |COMMAND ARGS... to feed a command; --file-name puts the file's name on the first page\n"
     "of --all. Text on the terminal is UTF-8; card files keep their Windows-1252 bytes. list and\n"
-    "show print control characters as \\t \\n \\r \\e \\xHH and a backslash as \\\\.\n";
+    "show print control characters as \\t \\n \\r \\e \\xHH and a backslash as \\\\.\n"
+    "import turns a Windows 3.1 Cardfile file into a new card file OUT (never over an existing\n"
+    "file), taking the card count from the file unless --count N gives it.\n";
 
 // The command line itself is wrong: reported with the usage text.
 class UsageError : public std::runtime_error {
@@ -80,12 +85,14 @@ struct CommandLine {
     bool allCards = false;
     std::optional<std::string> card;
     bool fileNameOnFirstPage = false;
+    // import: --count N.
+    std::optional<std::string> count;
 };
 
 using CommandRunner = void (*)(const CommandLine&, Terminal&);
 
 // The options a command takes; every other command takes none.
-enum class Options { None, Search, Print };
+enum class Options { None, Search, Print, Import };
 
 struct CommandSpec {
     std::string_view name;
@@ -103,12 +110,14 @@ void runRemove(const CommandLine&, Terminal&);
 void runSearch(const CommandLine&, Terminal&);
 void runExport(const CommandLine&, Terminal&);
 void runPrint(const CommandLine&, Terminal&);
+void runImport(const CommandLine&, Terminal&);
 
 constexpr CommandSpec kCommands[] = {
     {"count", 1, 1, Options::None, runCount},   {"list", 1, 1, Options::None, runList},
     {"show", 2, 2, Options::None, runShow},     {"add", 2, 3, Options::None, runAdd},
     {"remove", 2, 2, Options::None, runRemove}, {"search", 2, 2, Options::Search, runSearch},
     {"export", 2, 2, Options::None, runExport}, {"print", 2, 2, Options::Print, runPrint},
+    {"import", 2, 2, Options::Import, runImport},
 };
 
 const CommandSpec& findCommand(std::string_view name) {
@@ -139,6 +148,12 @@ bool takeOption(CommandLine& line, Options options, const std::string& word,
         } else {
             return false;
         }
+        return true;
+    }
+    if (options == Options::Import) {
+        if (word != "--count") return false;
+        if (line.count) throw UsageError("give --count only once");
+        line.count = next();
         return true;
     }
     if (word == "--all") {
@@ -442,6 +457,52 @@ void runPrint(const CommandLine& line, Terminal& term) {
         writeAllCardsPrint(reader, line.fileNameOnFirstPage ? std::optional(fullPath) : std::nullopt, send);
     }
     if (target) target->close();
+}
+
+// The count typed after --count: a number of cards from 1 to 65535, as the file's index can
+// hold no more.
+int importCount(const std::string& text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size() || ec != std::errc() || value < 1 || value > 65535) {
+        throw CommandError("'" + text + "' is not a card count from 1 to 65535");
+    }
+    return static_cast<int>(value);
+}
+
+// The window's automatic import, written straight to OUT as a card file. Nothing is written
+// when the file is not a Cardfile file or a card cannot be read.
+void runImport(const CommandLine& line, Terminal& term) {
+    fs::path source = requireFileName(line.operands[0]);
+    if (line.operands[1].empty()) throw CommandError("no card file name given");
+    fs::path target(line.operands[1]);
+    std::optional<int> typed;
+    if (line.count) typed = importCount(*line.count);
+
+    std::error_code ec;
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) {
+        throw CommandError(target.string() + " already exists; the import writes only a new file");
+    }
+    requireFolderOf(target);
+    if (!CheckCardfileSignature(source)) throw CommandError(source.string() + ": Not a Windows 3.1 cardfile");
+
+    CardfileReader reader(source);
+    const int count = typed.value_or(reader.storedCount());
+    if (count == 0) throw CommandError(source.string() + " holds no cards");
+    if (count > reader.storedCount()) {
+        throw CommandError(source.string() + " holds " + cardsText(reader.storedCount()) + ", not " +
+                           std::to_string(count));
+    }
+    if (count > kMaxCards) {
+        throw CommandError(source.string() + " holds " + std::to_string(count) + " cards; a card file holds at most " +
+                           std::to_string(kMaxCards));
+    }
+    try {
+        importCardfile(reader, count, target);
+    } catch (const CardfileFormatError& e) {
+        throw CommandError(std::string("A long record has caused an error in the import process (") + e.what() + ")");
+    }
+    term.out << cardsText(count) << " imported\n";
 }
 
 // Messages go on one line whatever the error text holds.

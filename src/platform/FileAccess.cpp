@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -215,6 +216,27 @@ void renameFile(const fs::path& from, const fs::path& to) {
 void removeFile(const fs::path& path) {
     if (guarded(FileCall::Unlink, path, [&] { return ::unlink(path.c_str()); }) != 0)
         throwFileError("Cannot delete", path, errno);
+}
+
+void moveFileNoReplace(const fs::path& from, const fs::path& to) {
+    auto renameNoReplace = [&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); };
+    if (guarded(FileCall::Rename, to, renameNoReplace) == 0) return;
+    const int error = errno;
+    // A file system that cannot rename without replacing gets the careful copy too.
+    if (error != EXDEV && error != EINVAL) throwFileError("Cannot move to", to, error);
+
+    File in = File::open(from, O_RDONLY);
+    File out = File::open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    try {
+        std::string block(256 * 1024, '\0');
+        for (std::size_t n; (n = in.read(block.data(), block.size())) > 0;) out.write(block.data(), n);
+        out.sync();
+        out.close();
+    } catch (...) {
+        ::unlink(to.c_str());
+        throw;
+    }
+    removeFile(from);
 }
 
 void syncFolder(const fs::path& folder) {

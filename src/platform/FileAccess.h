@@ -107,6 +107,10 @@ void makeFolders(const fs::path& folder, mode_t mode);
 
 void renameFile(const fs::path& from, const fs::path& to);
 void removeFile(const fs::path& path);
+// Moves a file to a name that must not exist yet: a rename, or a copy and removal when the
+// name is on another file system. An existing file of that name is never replaced (FileError
+// with EEXIST); a failed copy leaves no part of the file behind.
+void moveFileNoReplace(const fs::path& from, const fs::path& to);
 // Makes a rename or a new file in the folder durable; best effort, as the change itself has
 // already happened.
 void syncFolder(const fs::path& folder);

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cardstore/CardRecord.h"
+#include "fixtures/CardfileWriter.h"
 #include "fixtures/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,10 @@ public:
         // An older-layout file whose backup name is a link to the file itself.
         writeBytes(dir_ / "selfish.quidx", legacyFileBytes({{"Mine", "all mine"}}));
         fs::create_symlink("selfish.quidx", dir_ / "selfish.bak");
+        // Cardfile files to import: a whole one and one cut short inside its last text.
+        const std::string cardfile = cardfileBytes({{"Ann", "12 Elm Street"}, {"Bob", "Caf\xE9\r\nsecond line"}});
+        writeBytes(dir_ / "cards.crd", cardfile);
+        writeBytes(dir_ / "cut.crd", cardfile.substr(0, cardfile.size() - 3));
     }
 
     fs::path path(std::string_view name) const { return dir_ / name; }
@@ -85,6 +90,8 @@ public:
             {"FILE_VIA_DOTS", "folder/../cards.quidx"},
             {"LINK_TO_FILE", "link-to-cards.txt"}, {"LINK_TO_LEGACY_BAK", "link-to-old-bak.txt"},
             {"SELFISH", "selfish.quidx"},
+            {"CRD", "cards.crd"},         {"CUT_CRD", "cut.crd"},
+            {"NEW", "new.quidx"},
         };
         std::vector<std::string> expanded;
         for (const std::string& arg : args) {
@@ -241,6 +248,20 @@ TEST(Cli, FailuresExitWithAMessageAndWriteNothing) {
         {{"remove", "NOTCARD", "1"}, 1, "not a card file"},
         {{"export", "NOTCARD", "OUT"}, 1, "not a card file"},
         {{"count", "UNTAGGED"}, 1, "not a card file"},
+        // Imports.
+        {{"import", "CRD"}, 2, "wrong number of arguments"},
+        {{"import", "CRD", "NEW", "--count"}, 2, "needs a value"},
+        {{"import", "CRD", "NEW", "--all"}, 2, "unknown option"},
+        {{"import", "CRD", "NEW", "--count", "0"}, 1, "not a card count"},
+        {{"import", "CRD", "NEW", "--count", "2x"}, 1, "not a card count"},
+        {{"import", "CRD", "NEW", "--count", "3"}, 1, "holds 2 cards, not 3"},
+        {{"import", "CRD", "FILE"}, 1, "already exists"},
+        {{"import", "CRD", "DIR"}, 1, "already exists"},
+        {{"import", "CRD", "NOFOLDER"}, 1, "does not exist"},
+        {{"import", "NOTCARD", "NEW"}, 1, "Not a Windows 3.1 cardfile"},
+        {{"import", "FILE", "NEW"}, 1, "Not a Windows 3.1 cardfile"},
+        {{"import", "MISSING", "NEW"}, 1, "Not a Windows 3.1 cardfile"},
+        {{"import", "CUT_CRD", "NEW"}, 1, "A long record has caused an error"},
         // A title must stay on one line of the title list.
         {{"add", "FILE", "Two\nlines"}, 1, "line break"},
     };
@@ -263,6 +284,21 @@ TEST(Cli, FailuresExitWithAMessageAndWriteNothing) {
         }
         EXPECT_TRUE(ws.snapshot() == before) << "a file was written";
     }
+}
+
+// The import writes the cards as the window's import does: the title, the text encoded as
+// typed contents, line breaks and code-page letters kept; --count takes fewer.
+TEST(Cli, ImportWritesANewCardFile) {
+    Workspace ws;
+    CliResult all = runTool(ws.expand({"import", "CRD", "NEW"}));
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out, "2 cards imported\n");
+    EXPECT_EQ(readBytes(ws.path("new.quidx")),
+              cardFileBytes({{"Ann", "12 Elm Street"}, {"Bob", "Caf\xE9\r\nsecond line"}}));
+
+    CliResult one = runTool({"import", ws.path("cut.crd").string(), ws.path("first.quidx").string(), "--count", "1"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(readBytes(ws.path("first.quidx")), cardFileBytes({{"Ann", "12 Elm Street"}}));
 }
 
 TEST(Cli, HelpPrintsUsageOnStandardOutput) {

@@ -37,6 +37,9 @@ PromptAnswer QtPrompter::message(const QString& title, const QString& text, Prom
     switch (buttons) {
         case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case PromptButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
         case PromptButtons::RetryCancel:
             box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
             break;

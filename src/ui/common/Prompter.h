@@ -9,7 +9,7 @@
 namespace quiddex {
 
 enum class PromptIcon { None, Information, Question, Exclamation, Critical };
-enum class PromptButtons { Ok, YesNo, RetryCancel };
+enum class PromptButtons { Ok, YesNo, YesNoCancel, RetryCancel };
 enum class PromptAnswer { Ok, Yes, No, Retry, Cancel };
 
 // The title of a message that has none of its own.

@@ -6,6 +6,7 @@
 #include "ui/export/PrintCommands.h"
 #include "ui/dialer/DialerCommands.h"
 #include "ui/export/TextExportCommand.h"
+#include "ui/import/quidxImportFileOpen.h"
 #include "ui/files/FileCommands.h"
 #include "ui/lock/quidxchangePassword.h"
 #include "ui/help/HelpCommands.h"
@@ -445,6 +446,7 @@ void quidxmain::connectCommands() {
     on("mnuPrintCurrentCard", [this] { print_->mnuPrintCurrentCard_Click(); });
     on("mnuPrintAll", leavingCard([this] { print_->mnuPrintAll_Click(); }));
     buttonCommands[QStringLiteral("picPrint")] = [this] { print_->picPrint_Click(); };
+    on("mnuImport", [this] { showImportFileOpen(app_); });
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));

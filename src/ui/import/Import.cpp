@@ -1,0 +1,447 @@
+#include "ui/import/Import.h"
+
+#include "app/App.h"
+#include "import/ImportRecords.h"
+#include "import/ZeroSplitScan.h"
+#include "ui/common/DesignFonts.h"
+#include "ui/common/FailureReason.h"
+#include "ui/common/Prompter.h"
+#include "ui/common/TextBridge.h"
+#include "ui/common/Twips.h"
+#include "ui/common/Yield.h"
+#include "ui/files/DialogSupport.h"
+#include "ui/import/quidxImportFileOpen.h"
+#include "ui/import/quidxImportFileSave.h"
+#include "ui/main/quidxmain.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace quiddex {
+namespace {
+
+constexpr int kScreenIntervalMs = 15;
+const QString kImportTitle = QStringLiteral("Quiddex Import");
+const QString kCountPrompt = QStringLiteral(
+    "If the file to import contains more than 255 cards,\r"
+    "please enter the correct number of cards here.\r"
+    "Click okay to continue.");
+const QString kLongRecord = QStringLiteral(
+    "A long record has caused an error in the import process\rPlease use manual import");
+
+QLabel* panelLabel(QWidget* parent, const char* name, const QRect& place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(colours);
+    return label;
+}
+
+QFrame* panel(QWidget* parent, const char* name, const QRect& place) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(place);
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(place);
+    return b;
+}
+
+// The manual import's questions fall into classes by length.
+enum class Treatment { Drop, AskAcceptOnYes, AskDropOnNo, Accept };
+
+Treatment treatmentOf(std::size_t length) {
+    if (length <= 2) return Treatment::Drop;
+    if (length <= 4) return Treatment::AskAcceptOnYes;
+    if (length <= 8) return Treatment::AskDropOnNo;
+    return Treatment::Accept;
+}
+
+std::string_view trimmedBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// File bytes as the text box shows them: CR LF as its line breaks.
+QString shownText(std::string_view bytes) {
+    QString text = fromFileBytes(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+}  // namespace
+
+long long leadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*([-+]?)[ \\t]*(\\d*)(?:\\.(\\d*))?"));
+    const QRegularExpressionMatch m = number.match(text);
+    const QString whole = m.captured(2);
+    const QString fraction = m.captured(3);
+    if (whole.isEmpty() && fraction.isEmpty()) return 0;
+    const double value = (whole + QLatin1Char('.') + fraction + QLatin1Char('0')).toDouble();
+    const double rounded = std::nearbyint(std::min(value, 1e15));  // halves to even
+    return static_cast<long long>(m.captured(1) == QLatin1String("-") ? -rounded : rounded);
+}
+
+Import::Import(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+    setObjectName(QStringLiteral("Import"));
+    setWindowTitle(kImportTitle);
+    // No maximise button and no close box: the window is left through its own buttons.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    sinceScreen_.start();
+}
+
+void Import::buildControls() {
+    setFixedSize(twips(kDesignWidth), twips(kDesignHeight));
+    lblTitle = new QLabel(QStringLiteral("Titles"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setGeometry(twipsRect(120, 120, 4500, 255));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(twipsRect(120, 375, 4500, 330));
+    List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Label1 = new QLabel(QStringLiteral("Card Contents"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(120, 810, 4500, 255));
+    txtFileContents = new QPlainTextEdit(this);
+    txtFileContents->setObjectName(QStringLiteral("txtFileContents"));
+    txtFileContents->setGeometry(twipsRect(120, 1065, 4500, 2025));
+    txtFileContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    const int left = 4800, width = 1500, height = 375;
+    cmdImport = button(this, "cmdImport", QStringLiteral("Import"), twipsRect(left, 375, width, height));
+    cmdSave = button(this, "cmdSave", QStringLiteral("Save as"), twipsRect(left, 855, width, height));
+    cmdBack = button(this, "cmdBack", QStringLiteral("Back"), twipsRect(left, 1335, width, height));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"), twipsRect(left, 1815, width, height));
+    const QRect manualPlace = twipsRect(left, 2415, width, 675);
+    cmdManImport = button(this, "cmdManImport", QStringLiteral("Manual Import"), manualPlace);
+    auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("PicLogo"));
+    logo->setGeometry(manualPlace);
+    QPixmap picture(manualPlace.size() * devicePixelRatioF());
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QSvgRenderer(QStringLiteral(":/import/logo.svg")).render(&painter, QRectF(QPointF(0, 0), manualPlace.size()));
+    painter.end();
+    logo->setPixmap(picture);
+    PicLogo = logo;
+    cmdManImport->hide();
+
+    Picture4 = panel(this, "Picture4", twipsRect(120, 3210, 6180, 405));
+    lblImportFile = panelLabel(Picture4, "lblImportFile", QRect(QPoint(0, 0), Picture4->size()));
+    lblImportFile->setAttribute(Qt::WA_TranslucentBackground);
+
+    Picture5 = panel(this, "Picture5", twipsRect((kDesignWidth - kPanelWidth) / 2, 3705, kPanelWidth, 405));
+    const QRect inside(QPoint(0, 0), Picture5->size());
+    lblGettingRecord = panelLabel(Picture5, "lblGettingRecord", inside);
+    PicProgress = new QFrame(Picture5);
+    PicProgress->setObjectName(QStringLiteral("PicProgress"));
+    PicProgress->setGeometry(0, 0, 0, inside.height());
+    PicProgress->setAutoFillBackground(true);
+    QPalette grey = PicProgress->palette();
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    PicProgress->setPalette(grey);
+    lblYellow = panelLabel(PicProgress, "lblYellow", inside);
+    lblYellow->setAutoFillBackground(true);
+    QPalette yellow = lblYellow->palette();
+    yellow.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
+    lblYellow->setPalette(yellow);
+
+    connect(cmdImport, &QPushButton::clicked, this, &Import::cmdImport_Click);
+    connect(cmdManImport, &QPushButton::clicked, this, &Import::cmdManImport_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &Import::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &Import::cmdCancel_Click);
+    connect(cmdBack, &QPushButton::clicked, this, &Import::cmdBack_Click);
+}
+
+// Also when the program ends with the window open.
+Import::~Import() { deleteTempFile(); }
+
+QString Import::chosenName() const { return FileNameOnly(app_.state().ImportSource); }
+
+void Import::load() {
+    app_.mainWindow().hideToolTip();
+    cmdSave->setEnabled(false);
+    lblImportFile->setText(QStringLiteral("File to Import: ") + chosenName());
+    PicProgress->resize(0, PicProgress->height());
+    try {
+        tempFile_ = importTempFile();
+    } catch (const FileError& e) {
+        // The imports then fail to write and say so; the window still opens.
+        writeFailureReason(e);
+        tempFile_ = std::filesystem::path("/nonexistent/quiddex.tmp");
+    }
+    show();
+}
+
+bool Import::deleteTempFile() {
+    if (!fileStatus(tempFile_)) return false;
+    try {
+        removeFile(tempFile_);
+    } catch (const FileError& e) {
+        writeFailureReason(e);
+    }
+    return true;
+}
+
+void Import::setProgressCaption(const QString& text) {
+    lblGettingRecord->setText(text);
+    lblYellow->setText(text);
+}
+
+bool Import::screenDue() {
+    if (sinceScreen_.elapsed() < kScreenIntervalMs) return false;
+    sinceScreen_.restart();
+    return true;
+}
+
+void Import::ShowImportProgress(int total, int done) {
+    const double share = total == 0 ? 0.0 : static_cast<double>(done) / total * kBarWidth;
+    PicProgress->resize(twips(static_cast<int>(std::nearbyint(share))), PicProgress->height());
+}
+
+int Import::AskCardCount(const QString& boxTitle) {
+    std::optional<CardfileReader> reader = openSource();
+    const int proposed = reader ? reader->storedCount() : 0;
+    std::optional<QString> typed = app_.prompter().input(boxTitle, kCountPrompt, QString::number(proposed));
+    if (!typed) return 0;
+    const long long n = leadingNumber(*typed);
+    return static_cast<int>(std::clamp<long long>(n, -1, 65536));
+}
+
+std::optional<CardfileReader> Import::openSource() {
+    try {
+        return CardfileReader(toPath(app_.state().ImportSource));
+    } catch (const FileError& e) {
+        writeFailureReason(e);
+        return std::nullopt;
+    }
+}
+
+std::uint64_t Import::ImportTitles(CardfileReader& reader, int n, bool lenient) {
+    ImportTitleWriter writer(tempFile_);
+    std::string title;
+    for (int i = 1; i <= n; ++i) {
+        try {
+            title = reader.title(i);
+        } catch (const CardfileFormatError&) {
+            if (!lenient) throw;
+            title.clear();
+        }
+        writer.add(title);
+        if (screenDue() || i == n) {
+            List1->clear();
+            List1->addItem(fromFileBytes(title));
+            setProgressCaption(QStringLiteral("Getting Title ") + QString::number(i));
+            ShowImportProgress(n, i);
+            repaintDuringWorkNow();
+        }
+    }
+    writer.finish();
+    return reader.titleOffset(n) + title.size();
+}
+
+void Import::WriteImportContents(ImportContentsWriter& writer, std::string_view text) {
+    ImportedRecords = writer.add(importedContents(text));
+}
+
+void Import::showImportEnd() {
+    lblImportFile->setText(chosenName() + QStringLiteral(" Imported"));
+    lblGettingRecord->setText(QString::number(ImportedRecords) + QStringLiteral(" Cards"));
+}
+
+void Import::automaticImportFailed() {
+    ImportedRecords = 0;
+    lblImportFile->setText(chosenName());
+    // The panel is emptied before the message, so no stale count shows on the bar behind it.
+    setProgressCaption(QString());
+    PicProgress->resize(0, PicProgress->height());
+    app_.prompter().inform(kImportTitle, kLongRecord);
+    cmdCancel->setEnabled(true);
+    cmdManImport->show();
+    PicLogo->hide();
+    cmdSave->setEnabled(false);
+}
+
+void Import::cmdImport_Click() {
+    cmdCancel->setEnabled(false);
+    lblImportFile->setText(QStringLiteral("Importing ") + chosenName());
+    ImportedRecords = 0;
+    txtFileContents->clear();
+    List1->clear();
+    deleteTempFile();
+    repaintDuringWorkNow();
+
+    const int n = AskCardCount(QStringLiteral("Total Cards To Import"));
+    std::optional<CardfileReader> reader = n > 0 ? openSource() : std::nullopt;
+    if (!reader) {
+        cmdCancel->setEnabled(true);
+        return;
+    }
+    // Cards beyond the file's own count have no index entries, and a card file holds no more
+    // than kMaxCards: either count fails as a malformed file does.
+    bool whole = n <= reader->storedCount() && n <= kMaxCards;
+    try {
+        if (whole) {
+            ImportTitles(*reader, n, false);
+            ImportContentsWriter writer(tempFile_);
+            for (int k = 1; k <= n; ++k) {
+                const std::string text = reader->text(k);
+                WriteImportContents(writer, text);
+                if (screenDue() || k == n) {
+                    setProgressCaption(QStringLiteral("Getting Record ") + QString::number(ImportedRecords));
+                    ShowImportProgress(n, k);
+                    txtFileContents->setPlainText(QStringLiteral("Record ") + signedNumber(k) + QStringLiteral("\n") +
+                                                  QString(18, QLatin1Char('-')) + QStringLiteral("\n") +
+                                                  shownText(text) + QStringLiteral("\n\n"));
+                    repaintDuringWorkNow();
+                }
+            }
+            writer.finish();
+        }
+    } catch (const FileError& e) {
+        writeFailureReason(e);
+        whole = false;
+    }
+    showImportEnd();
+    if (whole) {
+        cmdSave->setEnabled(true);
+    } else {
+        automaticImportFailed();
+    }
+    PicProgress->resize(0, PicProgress->height());
+    cmdCancel->setEnabled(true);
+}
+
+void Import::cmdManImport_Click() {
+    cmdCancel->setEnabled(false);
+    lblImportFile->setText(QStringLiteral("Importing ") + chosenName());
+    txtFileContents->clear();
+    deleteTempFile();
+    List1->clear();
+    int accepted = 0;
+
+    const int n = AskCardCount(QStringLiteral("Quiddex Import Manager"));
+    std::optional<CardfileReader> reader = n > 0 ? openSource() : std::nullopt;
+    if (!reader) {
+        cmdCancel->setEnabled(true);
+        return;
+    }
+    try {
+        const std::uint64_t lastZero = ImportTitles(*reader, std::min(n, kMaxCards), true);
+        ImportContentsWriter writer(tempFile_);
+        ZeroSplitScan scan(toPath(app_.state().ImportSource), lastZero + 1);
+        for (ZeroSplitScan::Piece piece; scan.next(piece);) {
+            bool accept = false;
+            switch (treatmentOf(piece.text.size())) {
+                case Treatment::Drop: break;
+                case Treatment::Accept: accept = true; break;
+                case Treatment::AskAcceptOnYes:
+                case Treatment::AskDropOnNo: {
+                    const QString question = QStringLiteral("Is the follwing text a valid record\r\rStarting here>") +
+                                             fromFileBytes(trimmedBlanks(piece.text)) +
+                                             QStringLiteral("<Ending here");
+                    const PromptAnswer answer = app_.prompter().message(
+                        QStringLiteral("Quiddex Manual Import: byte ") + signedNumber(static_cast<long long>(piece.zeroNumber)),
+                        question, PromptIcon::Question, PromptButtons::YesNoCancel);
+                    accept = treatmentOf(piece.text.size()) == Treatment::AskAcceptOnYes ? answer == PromptAnswer::Yes
+                                                                                         : answer != PromptAnswer::No;
+                    break;
+                }
+            }
+            if (accept) {
+                ++accepted;
+                txtFileContents->setPlainText(QStringLiteral("\nRecord ") + signedNumber(accepted) + QStringLiteral("\n") +
+                                              QString(14, QLatin1Char('-')) + QStringLiteral("\n") +
+                                              shownText(piece.text) + QStringLiteral("\n\n\n"));
+                WriteImportContents(writer, trimmedBlanks(piece.text));
+                setProgressCaption(QStringLiteral("Getting Record ") + QString::number(ImportedRecords));
+                ShowImportProgress(n, accepted);
+            }
+            if (screenDue()) repaintDuringWorkNow();
+        }
+        writer.finish();
+    } catch (const FileError& e) {
+        // The file vanished or the disk is full: what was stored stays, as with any scan's end.
+        writeFailureReason(e);
+    }
+    showImportEnd();
+    cmdSave->setEnabled(true);
+    cmdManImport->hide();
+    PicLogo->show();
+    PicProgress->resize(0, PicProgress->height());
+    cmdCancel->setEnabled(true);
+}
+
+void Import::cmdSave_Click() {
+    if (saveDialog_ && saveDialog_->isVisible()) {
+        saveDialog_->raise();
+        saveDialog_->activateWindow();
+        return;
+    }
+    saveDialog_ = new quidxImportFileSave(app_, *this);
+    saveDialog_->load();
+}
+
+void Import::cmdCancel_Click() {
+    ImportedRecords = 0;
+    txtFileContents->clear();
+    lblGettingRecord->setText(QString());
+    lblYellow->setText(QString());
+    List1->clear();
+    cmdSave->setEnabled(false);
+    if (deleteTempFile()) lblImportFile->setText(QStringLiteral("File to Import: ") + chosenName());
+}
+
+void Import::cmdBack_Click() {
+    ImportedRecords = 0;
+    txtFileContents->clear();
+    List1->clear();
+    cmdSave->setEnabled(false);
+    deleteTempFile();
+    showImportFileOpen(app_);
+    close();
+}
+
+void Import::importSaved() {
+    cmdSave->setEnabled(false);
+    txtFileContents->clear();
+    List1->clear();
+    showImportFileOpen(app_);
+    close();
+}
+
+void Import::closeEvent(QCloseEvent* event) {
+    deleteTempFile();
+    if (saveDialog_) saveDialog_->close();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace quiddex
