@@ -4,6 +4,7 @@
 // unless another one is asked for.
 
 #include "BenchKit.h"
+#include "EventGapMeter.h"
 
 #include "app/App.h"
 #include "cardstore/CardFile.h"
@@ -39,38 +40,6 @@ public:
     }
     std::optional<QString> input(const QString&, const QString&, const QString& preset) override { return preset; }
     std::vector<std::string> shown;
-};
-
-// The longest time between two passes of the event loop while armed, noted by a 1 ms timer
-// (as the main window's benchmark measures it).
-class EventGapMeter {
-public:
-    EventGapMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start();
-        clock_.start();
-    }
-    void arm() {
-        last_ = clock_.nsecsElapsed();
-        longest_ = 0;
-    }
-    double longest() {
-        tick();
-        return double(longest_) / 1e9;
-    }
-
-private:
-    void tick() {
-        qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
 };
 
 void put16(std::string& out, unsigned v) {

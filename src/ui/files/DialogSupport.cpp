@@ -1,11 +1,14 @@
 #include "ui/files/DialogSupport.h"
 
+#include "ui/common/FileBrowser.h"
 #include "ui/main/quidxmain.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 namespace quiddex {
@@ -68,5 +71,19 @@ void hideTipOnMouseMove(QWidget* control, quidxmain& main) {
 }
 
 void closeOnEscape(QLineEdit* box, QWidget* window) { box->installEventFilter(new EscapeCloser(box, window)); }
+
+QPushButton* layOutOpenDialog(QWidget* dialog, FileBrowser& browser) {
+    auto* cmdOpen = new QPushButton(QStringLiteral("Open"), dialog);
+    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
+    auto* grid = new QGridLayout(dialog);
+    grid->addWidget(browser.File1, 0, 0, 2, 1);
+    grid->addWidget(browser.Dir1, 0, 1);
+    grid->addWidget(browser.Drive1, 1, 1);
+    grid->addWidget(cmdOpen, 2, 1, Qt::AlignRight);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    browser.File1->setFixedSize(180, 190);
+    browser.Dir1->setFixedSize(180, 160);
+    return cmdOpen;
+}
 
 }  // namespace quiddex

@@ -7,9 +7,12 @@
 #include <QString>
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace quiddex {
+
+class FileBrowser;
 
 class quidxmain;
 
@@ -20,6 +23,10 @@ QString FileNameOnly(const QString& TempFileName);
 // A modeless window with a fixed single border, a close box and no minimise or maximise
 // button, destroyed when it is closed.
 void makeFixedDialog(QWidget* window, const char* objectName, const QString& caption);
+
+// The open-file dialogs' layout: the file list beside the folder list and the drive box, and
+// under them the Open button (`cmdOpen`), which is returned.
+QPushButton* layOutOpenDialog(QWidget* dialog, FileBrowser& browser);
 
 // Hides the main window's hover tip whenever the mouse moves over the control.
 void hideTipOnMouseMove(QWidget* control, quidxmain& main);

@@ -9,7 +9,6 @@
 #include "ui/import/Import.h"
 #include "ui/main/quidxmain.h"
 
-#include <QGridLayout>
 #include <QPushButton>
 
 namespace quiddex {
@@ -20,17 +19,7 @@ quidxImportFileOpen::quidxImportFileOpen(App& app, QWidget* parent) : QWidget(pa
     File1 = browser_->File1;
     Dir1 = browser_->Dir1;
     Drive1 = browser_->Drive1;
-    cmdOpen = new QPushButton(QStringLiteral("Open"), this);
-    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
-
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(File1, 0, 0, 2, 1);
-    grid->addWidget(Dir1, 0, 1);
-    grid->addWidget(Drive1, 1, 1);
-    grid->addWidget(cmdOpen, 2, 1, Qt::AlignRight);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    File1->setFixedSize(180, 190);
-    Dir1->setFixedSize(180, 160);
+    cmdOpen = layOutOpenDialog(this, *browser_);
 
     connect(cmdOpen, &QPushButton::clicked, this, &quidxImportFileOpen::cmdOpen_Click);
     // A double click on a file does nothing; Escape in either list closes the dialog.
