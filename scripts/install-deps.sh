@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libsodium-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool
+  desktop-file-utils appstream shared-mime-info
 )
 
 if [ "$(id -u)" -eq 0 ]; then

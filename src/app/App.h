@@ -58,6 +58,11 @@ public:
     // Tests replace what ending the program does.
     std::function<void()> onEndProgram;
 
+    // The card file named on the command line: it opens in place of the default file once
+    // start-up is through. Empty when none was named.
+    void setStartFile(const QString& path) { startFile_ = path; }
+    const QString& startFile() const { return startFile_; }
+
     // The main window. The first reference creates it and runs its initialisation and load.
     quidxmain& mainWindow();
     bool hasMainWindow() const { return main_ != nullptr; }
@@ -74,6 +79,7 @@ private:
     std::unique_ptr<quidxmain> main_;
     bool settingsFailureShown_ = false;
     QStringList dataFolders_;
+    QString startFile_;
 };
 
 }  // namespace quiddex

@@ -4,6 +4,7 @@
 #include "app/quidxPWenter.h"
 #include "platform/FileAccess.h"
 #include "ui/common/Prompter.h"
+#include "ui/files/StartFile.h"
 
 #include <QApplication>
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     quiddex::QtPrompter prompter;
     quiddex::SystemOsVersion os;
     quiddex::App app(settings, prompter, os);
+    // quiddex FILE: a file manager's double-click, or the user's own choice.
+    app.setStartFile(quiddex::startFileArgument(QApplication::arguments()));
 
     quiddex::quidxPWenter prompt(app);
     if (!prompt.load()) return 1;

@@ -10,6 +10,7 @@
 #include "ui/common/Twips.h"
 #include "ui/help/SplashSetting.h"
 #include "ui/help/quidxIntro.h"
+#include "ui/files/StartFile.h"
 #include "ui/main/quidxmain.h"
 
 #include <QAction>
@@ -199,6 +200,7 @@ void quidxPWenter::handOver() {
     Timer1->stop();
     Timer2->stop();
     app_.mainWindow().show();
+    if (!app_.startFile().isEmpty()) openStartFile(app_.mainWindow(), app_.startFile());
     close();
 }
 

@@ -30,6 +30,7 @@
 #include <QIcon>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QApplication>
@@ -491,6 +492,11 @@ void quidxmain::connectCommands() {
         if (!titleText().isEmpty()) UpdateCurrentRecord();
         quidxchangePassword::showFor(app_, this);
     });
+
+    // The desktop's usual keys, where no key of the program's own is taken.
+    item(QStringLiteral("mnuSearch"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    item(QStringLiteral("mnuExit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    item(QStringLiteral("mnuHelpContents"))->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void quidxmain::runButton(int buttonIndex) {
@@ -520,6 +526,9 @@ void quidxmain::load() {
     try {
         files_->DisplayFileList();
         readSettings();
+        // A file named on the command line takes the default file's place; it opens once
+        // start-up is through (after the password, when the lock is on).
+        if (!app_.startFile().isEmpty()) return;
         s_.CurrentFile = app_.setting(keys::DefaultFile);
         // No default file is no failure: the window comes up with no file open.
         if (s_.CurrentFile.isEmpty()) return;
