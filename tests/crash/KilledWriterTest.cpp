@@ -127,11 +127,18 @@ protected:
         SCOPED_TRACE(w.name);
         w.reset();
         const std::optional<std::string> before = bytesOf(w.target);
-        // One uncut run gives the new bytes and the span to spread the kills over.
-        auto began = Clock::now();
-        ASSERT_TRUE(finishedWell(waitFor(w.start()))) << "an uncut run fails";
-        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began) * 6 / 5;
-        const std::optional<std::string> after = bytesOf(w.target);
+        // Uncut runs give the new bytes and the span to spread the kills over: the quickest of
+        // three, as the first may pay for a cold start.
+        auto quickest = Clock::duration::max();
+        std::optional<std::string> after;
+        for (int run = 0; run < 3; ++run) {
+            w.reset();
+            auto began = Clock::now();
+            ASSERT_TRUE(finishedWell(waitFor(w.start()))) << "an uncut run fails";
+            quickest = std::min(quickest, Clock::now() - began);
+            after = bytesOf(w.target);
+        }
+        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(quickest) * 6 / 5;
         ASSERT_TRUE(after && after != before) << "the write changes nothing";
 
         std::mt19937 random(15);
@@ -214,18 +221,36 @@ protected:
 TEST_F(KilledWriterTest, CliAddAndRemoveLeaveTheOldFileOrTheNew) {
     const fs::path file = dir / "cards.quidx";
     const std::string original = cardFileBytes(numberedCards(kCards));
-    auto reset = [&] {
-        if (readBytes(file) != original) writeBytes(file, original);
+    // A rewrite renames a new file over the card file and never writes into the old one, so
+    // the old file is put back as a second link to one untouched copy: no 13 MB written before
+    // each run for the disk to flush while the next run syncs.
+    TempDir elsewhere;
+    const fs::path untouched = elsewhere / "cards.quidx";
+    writeBytes(untouched, original);
+    auto linkTheOldFile = [&] {
+        if (fs::exists(file) && fs::equivalent(file, untouched)) return;
+        fs::remove(file);
+        fs::create_hard_link(untouched, file);
+    };
+    // A card added at the end is written into the file, which is cut back to its old length.
+    auto cutBack = [&] {
+        if (fs::exists(file) && fs::equivalent(file, untouched)) fs::remove(file);
+        if (!fs::exists(file)) writeBytes(file, original);
+        if (fs::file_size(file) != original.size()) fs::resize_file(file, original.size());
     };
     auto rewriteOnce = [&] { ASSERT_TRUE(finishedWell(waitFor(startCli({"remove", file.string(), "1"})))); };
     const KilledWrite writes[] = {
         // A title in the middle, so the whole file is written again.
-        {"add", file, {"cards.quidx"}, reset, [&] { return startCli({"add", file.string(), "Card 10001", "new"}); },
+        {"add", file, {"cards.quidx"}, linkTheOldFile,
+         [&] { return startCli({"add", file.string(), "Card 10001", "new"}); }, rewriteOnce},
+        {"remove", file, {"cards.quidx"}, linkTheOldFile, [&] { return startCli({"remove", file.string(), "3"}); },
          rewriteOnce},
-        {"remove", file, {"cards.quidx"}, reset, [&] { return startCli({"remove", file.string(), "3"}); },
-         rewriteOnce},
+        // The greatest title, written in place at the end.
+        {"add at the end", file, {"cards.quidx"}, cutBack,
+         [&] { return startCli({"add", file.string(), "Zebra", "new"}); }, rewriteOnce},
     };
     for (const KilledWrite& w : writes) killAtMomentsSpreadOverTheWrite(w);
+    EXPECT_EQ(readBytes(untouched), original) << "a writer wrote into the card file it replaced";
 }
 
 TEST_F(KilledWriterTest, KilledBeforeAnyFileCallTheWriteIsOldOrNew) {
@@ -271,7 +296,9 @@ TEST_F(KilledWriterTest, SettingsAndSaveAsCopyLeaveTheOldFileOrTheNew) {
 
     const fs::path source = dir / "cards.quidx";
     const fs::path copy = dir / "copy.quidx";
-    writeBytes(source, cardFileBytes(numberedCards(kCards)));
+    // Two buffers' worth: a copy is one loop of reads and writes, whatever the length, and
+    // 20,000 cards would cost the disk 13 MB a run for nothing more.
+    writeBytes(source, cardFileBytes(numberedCards(2000)));
 
     const KilledWrite writes[] = {
         {"settings", settings, {"cards.quidx", "settings.ini"},
