@@ -364,13 +364,19 @@ public:
         int error = 0;
         folder_ = File::tryOpen(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY, error);
         try {
-            if (folder_.isOpen()) folder_.lock();
+            if (folder_.isOpen()) {
+                folder_.lock();
+                held_ = true;
+            }
         } catch (const FileError&) {
         }
     }
 
+    bool held() const { return held_; }
+
 private:
     File folder_;  // closing it releases the lock
+    bool held_ = false;
 };
 
 }  // namespace
@@ -444,6 +450,9 @@ void IniSettingsStore::StoreSetting(std::string_view app, std::string_view secti
     std::string bytes = updated.serialize();
     // Written beside the file and renamed over it: the file holds either the old or the new
     // text whatever happens, readable by the user alone. A linked file stays linked.
+    // Only a writer holding the lock may take what writers killed outright left, since a live
+    // writer's temporary file looks the same.
+    if (lock.held()) AtomicFile::removeLeftovers(file_);
     AtomicFile out(file_, S_IRUSR | S_IWUSR);
     out.write(bytes);
     out.commit();

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "fixtures/TestFiles.h"
+#include "platform/FileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -558,6 +561,41 @@ TEST(SettingsStoreTest, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"settings.ini"});
     EXPECT_EQ(fetch(settings, kFormTop), "1770");
     EXPECT_EQ(fetch(settings, kFormLeft), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A store killed outright (SIGKILL, power loss) leaves its temporary file beside the settings
+// file; the next store takes it away, so such files never pile up.
+TEST(SettingsStoreTest, TheNextStoreRemovesWhatAKilledStoreLeft) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    IniSettingsStore settings(file);
+    store(settings, kFormTop, "1770");
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Stops for good just before the rename, its temporary file written.
+        quiddex::setFaultHook([](quiddex::FileCall call, const fs::path&) {
+            if (call == quiddex::FileCall::Rename) pause();
+            return 0;
+        });
+        store(settings, kFormLeft, "2000");
+        _exit(0);
+    }
+    int status = 0;
+    while (entriesOf(dir.path()).size() < 2) {
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the store ended before making its file";
+        usleep(5000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(fetch(settings, kFormLeft), "") << "the killed store changed the file";
+
+    store(settings, kFormLeft, "2010");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(fetch(settings, kFormLeft), "2010");
 }
 
 }  // namespace
