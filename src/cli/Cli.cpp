@@ -94,7 +94,7 @@ using CommandRunner = void (*)(const CommandLine&, Terminal&);
 // The options a command takes; every other command takes none.
 enum class Options { None, Search, Print, Import };
 
-struct CommandSpec {
+struct CommandEntry {
     std::string_view name;
     std::size_t minOperands;
     std::size_t maxOperands;
@@ -112,7 +112,7 @@ void runExport(const CommandLine&, Terminal&);
 void runPrint(const CommandLine&, Terminal&);
 void runImport(const CommandLine&, Terminal&);
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {"count", 1, 1, Options::None, runCount},   {"list", 1, 1, Options::None, runList},
     {"show", 2, 2, Options::None, runShow},     {"add", 2, 3, Options::None, runAdd},
     {"remove", 2, 2, Options::None, runRemove}, {"search", 2, 2, Options::Search, runSearch},
@@ -120,9 +120,9 @@ constexpr CommandSpec kCommands[] = {
     {"import", 2, 2, Options::Import, runImport},
 };
 
-const CommandSpec& findCommand(std::string_view name) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.name == name) return spec;
+const CommandEntry& findCommand(std::string_view name) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.name == name) return entry;
     }
     throw UsageError("unknown command '" + std::string(name) + "'");
 }
@@ -178,11 +178,11 @@ void checkPrintOptions(const CommandLine& line) {
 
 // Only search and print take options; every other word is an operand, so a title or contents
 // may begin with dashes. After "--" the rest are operands too.
-CommandLine parseCommandLine(const std::vector<std::string>& args, const CommandSpec*& spec) {
+CommandLine parseCommandLine(const std::vector<std::string>& args, const CommandEntry*& entry) {
     CommandLine line;
     line.name = args.front();
-    spec = &findCommand(line.name);
-    bool optionsEnded = spec->options == Options::None;
+    entry = &findCommand(line.name);
+    bool optionsEnded = entry->options == Options::None;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
         auto next = [&] {
@@ -193,17 +193,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
             line.operands.push_back(word);
         } else if (word == "--") {
             optionsEnded = true;
-        } else if (!takeOption(line, spec->options, word, next)) {
+        } else if (!takeOption(line, entry->options, word, next)) {
             throw UsageError("unknown option '" + word + "'");
         }
     }
-    if (line.operands.size() < spec->minOperands || line.operands.size() > spec->maxOperands) {
+    if (line.operands.size() < entry->minOperands || line.operands.size() > entry->maxOperands) {
         throw UsageError("wrong number of arguments for '" + line.name + "'");
     }
-    if (spec->options == Options::Search && !line.field) {
+    if (entry->options == Options::Search && !line.field) {
         throw UsageError("give one of --titles or --contents");
     }
-    if (spec->options == Options::Print) checkPrintOptions(line);
+    if (entry->options == Options::Print) checkPrintOptions(line);
     return line;
 }
 
@@ -522,9 +522,9 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             out << kUsage;
             return kExitSuccess;
         }
-        const CommandSpec* spec = nullptr;
-        CommandLine line = parseCommandLine(args, spec);
-        spec->run(line, term);
+        const CommandEntry* entry = nullptr;
+        CommandLine line = parseCommandLine(args, entry);
+        entry->run(line, term);
         out.flush();
         if (!out) {
             err << kPrefix << "cannot write to standard output\n";
