@@ -5,6 +5,7 @@
 #include "ui/common/FailureReason.h"
 #include "ui/common/PictureButton.h"
 #include "ui/common/Twips.h"
+#include "ui/dialer/ModemWindowFrame.h"
 #include "ui/dialer/ModemPort.h"
 #include "ui/dialer/PauseForModem.h"
 #include "ui/dialer/TestingModem.h"
@@ -39,16 +40,7 @@ QLabel* addLine(QWidget* parent, const QString& text, const QRect& at, const QCo
 
 ComPortSearch::ComPortSearch(App& app, const ModemTiming& timing, QWidget* parent)
     : QWidget(parent), app_(app), timing_(timing) {
-    setObjectName(QStringLiteral("ComPortSearch"));
-    setWindowTitle(QStringLiteral("Com Port Selection"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    makeModemWindow(this, QStringLiteral("ComPortSearch"), QStringLiteral("Com Port Selection"));
     // No control takes the focus: the window itself receives the keys.
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

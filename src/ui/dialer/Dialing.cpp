@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "ui/common/DesignFonts.h"
 #include "ui/common/Twips.h"
+#include "ui/dialer/ModemWindowFrame.h"
 #include "ui/main/quidxmain.h"
 
 #include <QCloseEvent>
@@ -14,16 +15,7 @@ namespace quiddex {
 
 Dialing::Dialing(App& app, const ModemTiming& timing, QWidget* parent)
     : QWidget(parent), app_(app), timing_(timing) {
-    setObjectName(QStringLiteral("Dialing"));
-    setWindowTitle(QStringLiteral("Dialing"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    makeModemWindow(this, QStringLiteral("Dialing"), QStringLiteral("Dialing"));
 
     lblDialing = new QLabel(QStringLiteral("Dialing"), this);
     lblDialing->setObjectName(QStringLiteral("lblDialing"));

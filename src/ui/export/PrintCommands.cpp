@@ -12,7 +12,6 @@
 #include "ui/common/TextBridge.h"
 #include "ui/main/quidxmain.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -115,13 +114,8 @@ void PrintCommands::mnuPrintAll_Click() {
 
 void PrintCommands::send(std::shared_ptr<Print> print) {
     ++underWay_;
-    std::shared_ptr<PrintSender> sender = sender_;
-    QPointer<PrintCommands> self(this);
-    auto news = [sender, self](auto step) {
-        sender->post([self, step] {
-            if (self) step(*self);
-        });
-    };
+    // News runs on this object's thread, and only while this object lives (see PrintSender).
+    auto news = [sender = sender_, self = this](auto step) { sender->post([self, step] { step(*self); }); };
     std::thread([print, news] {
         try {
             std::unique_ptr<PrinterTarget> target = openTarget(print->port, print->cardFile);
