@@ -7,6 +7,7 @@
 #include "ui/common/DesignFonts.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/common/Twips.h"
 #include "ui/help/SplashSetting.h"
 #include "ui/help/quidxIntro.h"
@@ -199,7 +200,7 @@ void quidxPWenter::handOver() {
     handedOver_ = true;
     Timer1->stop();
     Timer2->stop();
-    app_.mainWindow().show();
+    showInFront(&app_.mainWindow());
     if (!app_.startFile().isEmpty()) openStartFile(app_.mainWindow(), app_.startFile());
     close();
 }
@@ -237,7 +238,9 @@ void quidxPWenter::cmdOkay_Click() {
 }
 
 void quidxPWenter::Timer1_Timer() {
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!(windowState() & Qt::WindowMinimized)) return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    showInFront(this);
 }
 
 void quidxPWenter::Timer2_Timer() { ImgArrow->setVisible(!ImgArrow->isVisible()); }

@@ -4,6 +4,7 @@
 #include "ui/common/DesignFonts.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/PictureButton.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/common/Twips.h"
 #include "ui/dialer/ModemWindowFrame.h"
 #include "ui/dialer/ModemPort.h"
@@ -151,7 +152,7 @@ void ComPortSearch::prepareTestingModem() {
     testingModem_->Label1->setText(QStringLiteral("Requesting Modem Communication"));
     if (!testingModem_->TimerDisplay->isActive()) testingModem_->TimerDisplay->start();
     testingModem_->cmdSaveComPort->hide();
-    testingModem_->show();
+    showInFront(testingModem_);
 }
 
 void ComPortSearch::nextAttempt() {
@@ -178,7 +179,7 @@ void ComPortSearch::modemFound() {
 }
 
 void ComPortSearch::noModemFound() {
-    testingModem_->show();
+    showInFront(testingModem_);
     testingModem_->setLabelColour(kNotFoundColour);
     testingModem_->Label1->setText(QStringLiteral("No modem found on Com Port ") +
                                    QString::number(MSCommTest->portNumber()));

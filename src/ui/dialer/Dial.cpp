@@ -4,6 +4,7 @@
 #include "dialer/PhoneNumber.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/dialer/CardNumber.h"
 #include "ui/dialer/Dialing.h"
 #include "ui/dialer/ModemPort.h"
@@ -94,7 +95,7 @@ void Dial::showDialing() {
         connect(dialing_, &Dialing::closed, MSComm1, &ModemPort::close);
     }
     dialing_->load();
-    dialing_->show();
+    showInFront(dialing_);
 }
 
 }  // namespace quiddex

@@ -1,6 +1,7 @@
 #include "ui/dialer/DialerCommands.h"
 
 #include "app/App.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/dialer/ComPortSearch.h"
 #include "ui/dialer/Dial.h"
 #include "ui/dialer/ManualComPortSet.h"
@@ -14,12 +15,6 @@ namespace {
 template <typename Window>
 Window* openWindow(const QPointer<Window>& window) {
     return window && window->isVisible() ? window.data() : nullptr;
-}
-
-void bringForward(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 }  // namespace
@@ -37,7 +32,7 @@ void DialerCommands::mnuComPort_Click() {
         comPortSearch_->showManualComPortSet = [this] { showManualComPortSet(); };
         comPortSearch_->load();
     }
-    bringForward(comPortSearch_);
+    showInFront(comPortSearch_);
 }
 
 void DialerCommands::showManualComPortSet() {
@@ -45,7 +40,7 @@ void DialerCommands::showManualComPortSet() {
         manualComPortSet_ = new ManualComPortSet(app_, &app_.mainWindow());
         manualComPortSet_->showComPortSearch = [this] { mnuComPort_Click(); };
     }
-    bringForward(manualComPortSet_);
+    showInFront(manualComPortSet_);
 }
 
 void DialerCommands::mnuPhoneDialer_Click() {
@@ -53,7 +48,7 @@ void DialerCommands::mnuPhoneDialer_Click() {
         dialerOptions_ = new quidxDialerOptions(app_, &app_.mainWindow());
         dialerOptions_->load();
     }
-    bringForward(dialerOptions_);
+    showInFront(dialerOptions_);
 }
 
 ComPortSearch* DialerCommands::comPortSearch() const { return openWindow(comPortSearch_); }

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "settings/SettingKeys.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/files/quidxDeleteFile.h"
 #include "ui/files/quidxFileOpen.h"
@@ -19,13 +20,8 @@ namespace {
 // Brings an open window forward, or opens a new one made by make.
 template <typename Window, typename Make>
 void showOnce(QPointer<Window>& window, Make make) {
-    if (window && window->isVisible()) {
-        window->raise();
-        window->activateWindow();
-        return;
-    }
-    window = make();
-    window->show();
+    if (!window || !window->isVisible()) window = make();
+    showInFront(window);
 }
 
 }  // namespace
@@ -97,7 +93,7 @@ void FileCommands::mnuViewDefaultFile_Click() {
     shown->fitToText(static_cast<int>(text.size()));
     shown->setWindowTitle(QStringLiteral("Default File"));
     shown->showText(text);
-    shown->show();
+    showInFront(shown);
 }
 
 void FileCommands::mnuPrevFile_Click(int n) {

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "settings/SettingKeys.h"
 #include "ui/common/FileBrowser.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/files/quidxcurrentfile.h"
 #include "ui/main/quidxmain.h"
@@ -69,7 +70,7 @@ void quidxsetDefaultFile::cmdViewDefault_Click() {
     quidxcurrentfile* notice = notice_();
     notice->setWindowTitle(QStringLiteral("Default File"));
     notice->showText(value);
-    notice->show();
+    showInFront(notice);
 }
 
 }  // namespace quiddex

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "ui/common/DesignFonts.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/common/Twips.h"
 #include "ui/help/HelpPictures.h"
 #include "ui/help/HelpTopics.h"
@@ -133,9 +134,7 @@ void HelpViewer::showTopic(const HelpTopic& topic) {
     }
     innerWidth = std::max(innerWidth, lblHelpTopic->geometry().right() + 1 + twips(kHeadingLeft));
     resize(innerWidth, twips(topic.windowHeight - kFrameHeight));
-    show();
-    raise();
-    activateWindow();
+    showInFront(this);
 }
 
 void HelpViewer::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include "ui/common/DesignFonts.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
 #include "ui/common/Yield.h"
@@ -198,7 +199,7 @@ void Import::load() {
         writeFailureReason(e);
         tempFile_ = std::filesystem::path("/nonexistent/quiddex.tmp");
     }
-    show();
+    showInFront(this);
 }
 
 bool Import::deleteTempFile() {
@@ -402,8 +403,7 @@ void Import::cmdManImport_Click() {
 
 void Import::cmdSave_Click() {
     if (saveDialog_ && saveDialog_->isVisible()) {
-        saveDialog_->raise();
-        saveDialog_->activateWindow();
+        showInFront(saveDialog_);
         return;
     }
     saveDialog_ = new quidxImportFileSave(app_, *this);

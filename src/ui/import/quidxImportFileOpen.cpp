@@ -4,6 +4,7 @@
 #include "import/CardfileReader.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/common/TextBridge.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/import/Import.h"
@@ -53,9 +54,7 @@ quidxImportFileOpen* showImportFileOpen(App& app) {
     } else {
         dialog->File1->refresh();  // files may have come or gone since it was filled
     }
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    showInFront(dialog);
     return dialog;
 }
 

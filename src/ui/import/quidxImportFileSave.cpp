@@ -5,6 +5,7 @@
 #include "ui/common/FailureReason.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/common/TextBridge.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/import/Import.h"
@@ -53,7 +54,7 @@ quidxImportFileSave::quidxImportFileSave(App& app, Import& import)
 
 void quidxImportFileSave::load() {
     browser_->startAt(app_.state().BrowseDir);
-    show();
+    showInFront(this);
 }
 
 void quidxImportFileSave::cmdOkay_Click() {

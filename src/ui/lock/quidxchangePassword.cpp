@@ -6,6 +6,7 @@
 #include "ui/common/DesignFonts.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/common/Twips.h"
 #include "ui/main/quidxmain.h"
 
@@ -90,9 +91,7 @@ quidxchangePassword* quidxchangePassword::showFor(App& app, QWidget* parent) {
         window = new quidxchangePassword(app, parent);
         window->load();
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showInFront(window);
     return window;
 }
 
