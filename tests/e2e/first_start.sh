@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # First start with no settings at all: the splash comes first, closes by itself, and the main
-# window "Quiddex" follows with no file open; the start keeps "AppDir" and "NoSplash".
+# window "Quiddex" follows with the keyboard focus; the start keeps "AppDir" and "NoSplash".
 source "$(dirname "$0")/lib.sh"
 
 rm -f "$settings"
@@ -11,6 +11,7 @@ wait_for_window Quiddex
 splash=$window
 wait_for_window Quiddex "$splash"
 main=$window
+takes_focus "$main"
 no_window_named "Password Protect" || fail "the password window showed without a lock"
 windows_named Quiddex | grep -qx "$splash" && fail "the splash is still up beside the main window"
 

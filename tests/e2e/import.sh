@@ -2,7 +2,7 @@
 # A Cardfile file imported through the windows: File > Import opens the file dialog in the
 # program's folder, Open shows the import window, Import reads the cards (a picture skipped),
 # and Save as moves them to a card file of the typed name: the card file quiddex-cli makes of
-# the same Cardfile file.
+# the same Cardfile file. Each of these windows opens with the keyboard focus.
 source "$(dirname "$0")/lib.sh"
 
 "$files_helper" crd "$work/old.crd"
@@ -14,11 +14,12 @@ main=$window
 focus "$main"
 keys alt+f i
 wait_for_window "Open \*.crd File to Import"
-focus "$window"
+takes_focus "$window"
 # The drive list has the focus first, then the folders, then the files: "o" picks old.crd.
 keys Tab Tab o Tab space
 wait_for_window "Quiddex Import"
 import=$window
+takes_focus "$import"
 # Its buttons, by their places in the window's fixed layout (in pixels): Import, Save as.
 click "$import" 370 37
 wait_for_window "Total Cards To Import"
@@ -26,7 +27,7 @@ focus "$window"
 keys Return
 click "$import" 370 69
 wait_for_window "Save Imported File As"
-focus "$window"
+takes_focus "$window"
 keys Tab Tab
 type_text imported.quidx
 keys Tab space

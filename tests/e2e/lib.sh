@@ -106,6 +106,13 @@ focus() {
   timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 could not be given the focus"
 }
 
+# takes_focus WINDOW: the program gives a window it opens the keyboard focus itself (it raises
+# and activates it); waits up to 5 s for that.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+takes_focus() {
+  wait_until 5 has_focus "$1" || fail "window $1 ($(xdotool getwindowname "$1")) did not take the keyboard focus"
+}
+
 # keys KEY...: key presses to the focused window. type_text TEXT: typed text.
 keys() { xdotool key --delay 30 "$@"; }
 type_text() { xdotool type --delay 20 -- "$1"; }

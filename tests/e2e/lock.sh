@@ -10,11 +10,13 @@ wait_for_window "Password Protect"
 prompt=$window
 no_window_named Quiddex || fail "a main window is up before the password"
 
-focus "$prompt"
+# It opens minimised and restores itself with the focus within a second or so.
+takes_focus "$prompt"
 type_text 'Open Sesame 7'
 no_window_named Quiddex || fail "a main window came up while the password was typed"
 keys Return
 wait_for_window Quiddex
 main=$window
+takes_focus "$main"
 wait_until 5 no_window_named "Password Protect" || fail "the password window stayed up"
 exit_program "$main"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Search (Ctrl+F) selects the next card whose contents hold the text, letter case aside, and
-# Find Next goes on after it; File > Print > Current Card then prints the card found.
+# Find Next goes on after it; File > Print > Current Card then prints the card found. The
+# Search window opens with the keyboard focus.
 source "$(dirname "$0")/lib.sh"
 
 cards=$work/cards.quidx
@@ -16,7 +17,7 @@ focus "$main"
 keys ctrl+f
 wait_for_window Search
 search=$window
-focus "$search"
+takes_focus "$search"
 type_text YARD
 # Tab to "Card Titles", Right and Space to choose "Card Contents", Tab past "Match Case" to
 # Find. Enter starts no search; Space on the button does.
