@@ -1,5 +1,7 @@
 #include "cardstore/AtomicFile.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -60,7 +62,8 @@ AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsign
     TempFileRegistry::SignalsHeld held;
     out_ = File::createUnique(target_.parent_path() / (tempPrefix(target_) + "XXXXXX"));
     TempFileRegistry::add(out_.path());
-    buffer_.reserve(kBufferSize);
+    // The buffer grows with what is written, up to kBufferSize: a small file never costs a
+    // megabyte of memory.
 }
 
 AtomicFile::~AtomicFile() {
@@ -159,7 +162,9 @@ void AtomicFile::removeLeftovers(const std::filesystem::path& target) {
 void copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
     File in = File::open(from, O_RDONLY);
     AtomicFile out(to);
-    std::string chunk(kBufferSize, '\0');
+    // No larger than the file: a small file is copied without touching a megabyte of memory.
+    const auto length = static_cast<std::size_t>(std::max<off_t>(in.status().st_size, 0));
+    std::string chunk(std::clamp<std::size_t>(length, 4096, kBufferSize), '\0');
     for (std::size_t n; (n = in.read(chunk.data(), chunk.size())) > 0;) out.write(chunk.data(), n);
     out.commit();
 }

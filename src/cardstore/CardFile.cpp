@@ -147,14 +147,18 @@ struct RecordReader::Impl {
     File fd;
     fs::path file;
     // Left uninitialised: every byte handed out is read from the file or blank-filled first.
-    std::unique_ptr<CardRecord[]> block{new CardRecord[kBlockRecords]};
+    // A file of fewer cards gets a block of just its size.
+    std::unique_ptr<CardRecord[]> block;
     int done = 0;
-    explicit Impl(const fs::path& f) : fd(openForReading(f)), file(f) {}
+    Impl(const fs::path& f, int count)
+        : fd(openForReading(f)),
+          file(f),
+          block(new CardRecord[std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count))]) {}
 };
 
 RecordReader::RecordReader(const fs::path& file) {
     count_ = CountCards(file);
-    impl_ = std::make_unique<Impl>(file);
+    impl_ = std::make_unique<Impl>(file, count_);
 }
 
 RecordReader::RecordReader(const fs::path& file, int first) : RecordReader(file) {

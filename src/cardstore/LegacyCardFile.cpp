@@ -19,6 +19,9 @@ namespace {
 // stays flat whatever the file's size.
 constexpr std::size_t kBlockRecords = 512;
 
+// A file of fewer cards gets a block of just its size.
+std::size_t blockRecords(int count) { return std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count)); }
+
 [[noreturn]] void notACardFile(const fs::path& file) {
     throw CardFileError(file.string() + ": not a card file");
 }
@@ -53,6 +56,7 @@ public:
         std::int64_t count = roundedRecordCount(fd_.length(file), kLegacyRecordSize);
         if (count > kMaxCards) tooManyCards(file);
         count_ = static_cast<int>(count);
+        block_.resize(blockRecords(count_));
     }
 
     int count() const { return count_; }
@@ -69,7 +73,7 @@ public:
 private:
     fs::path file_;
     ReadOnlyFd fd_;
-    std::vector<LegacyCardRecord> block_ = std::vector<LegacyCardRecord>(kBlockRecords);
+    std::vector<LegacyCardRecord> block_;
     int count_ = 0;
     int done_ = 0;
 };
@@ -117,7 +121,7 @@ CardRecord convertedRecord(const LegacyCardRecord& old) {
 
 struct LegacyRecordReader::Impl {
     LegacyBlocks blocks;
-    std::vector<CardRecord> converted = std::vector<CardRecord>(kBlockRecords);
+    std::vector<CardRecord> converted = std::vector<CardRecord>(blockRecords(blocks.count()));
     explicit Impl(const fs::path& file) : blocks(file) {}
 };
 

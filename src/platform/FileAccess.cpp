@@ -21,6 +21,8 @@ FaultHook& faultHook() {
 }
 
 // The error number a test wants this call to fail with, or 0.
+std::atomic<bool> durableSyncs{true};
+
 int injectedFault(FileCall call, const fs::path& path) {
     const FaultHook& hook = faultHook();
     return hook ? hook(call, path) : 0;
@@ -47,6 +49,8 @@ void throwFileError(std::string_view what, const fs::path& path, int error) {
 }
 
 void setFaultHook(FaultHook hook) { faultHook() = std::move(hook); }
+
+void setDurableSyncs(bool durable) { durableSyncs = durable; }
 
 File File::tryOpen(const fs::path& path, int flags, int& error, mode_t mode) {
     int fd = guarded(FileCall::Open, path, [&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
@@ -127,12 +131,12 @@ void File::write(const void* data, std::size_t size) {
 }
 
 void File::sync() {
-    if (guarded(FileCall::Sync, path_, [&] { return ::fsync(fd_); }) != 0)
+    if (guarded(FileCall::Sync, path_, [&] { return durableSyncs ? ::fsync(fd_) : 0; }) != 0)
         throwFileError("Cannot write", path_, errno);
 }
 
 void File::syncData() {
-    if (guarded(FileCall::Sync, path_, [&] { return ::fdatasync(fd_); }) != 0)
+    if (guarded(FileCall::Sync, path_, [&] { return durableSyncs ? ::fdatasync(fd_) : 0; }) != 0)
         throwFileError("Cannot write", path_, errno);
 }
 
@@ -240,6 +244,7 @@ void moveFileNoReplace(const fs::path& from, const fs::path& to) {
 }
 
 void syncFolder(const fs::path& folder) {
+    if (!durableSyncs) return;
     int error = 0;
     File dir = File::tryOpen(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY, error);
     if (dir.isOpen()) ::fsync(dir.fd());

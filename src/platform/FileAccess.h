@@ -45,6 +45,11 @@ enum class FileCall { Open, Read, Write, Sync, Rename, Unlink, Truncate };
 using FaultHook = std::function<int(FileCall call, const fs::path& path)>;
 void setFaultHook(FaultHook hook);
 
+// Whether sync() and syncData() reach the disk and syncFolder() syncs the folder (the default).
+// Only a throwaway run that rewrites scratch files thousands of times a second, such as a fuzz
+// target, turns them off; a failure the fault hook injects still fails the call.
+void setDurableSyncs(bool durable);
+
 // An open file descriptor, closed when it goes. Every failure throws FileError.
 class File {
 public:

@@ -55,7 +55,9 @@ std::string formatTruthValue(bool value) { return value ? "True" : "False"; }
 
 std::optional<double> readFontSize(std::string_view value) {
     auto points = wholeNumber(trimBlanks(value));
-    if (!points || *points <= 0 || *points > kLargestFontPoints) return std::nullopt;
+    // Above 0 as the single-precision size the font keeps and formatFontSize writes, or a size
+    // of 1e-50 would be written back as "0", which is no size.
+    if (!points || !(static_cast<float>(*points) > 0) || *points > kLargestFontPoints) return std::nullopt;
     return points;
 }
 

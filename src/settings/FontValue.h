@@ -26,8 +26,8 @@ inline constexpr double kLargestFontPoints = 512;
 std::optional<bool> readTruthValue(std::string_view value);
 std::string formatTruthValue(bool value);
 
-// A size in points: a decimal number, blanks around it allowed, above 0 and no larger than
-// the font dialog offers.
+// A size in points: a decimal number, blanks around it allowed, above 0 (also in the single
+// precision a font keeps it in) and no larger than the font dialog offers.
 std::optional<double> readFontSize(std::string_view value);
 // The size as the shortest decimal text that reads back as the same single-precision number:
 // 9.75 gives "9.75", 12 gives "12".

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
 
 namespace quiddex {
 namespace {
@@ -16,6 +19,15 @@ std::size_t digitsAt(std::string_view text, std::size_t at) {
     std::size_t end = at;
     while (end < text.size() && isDigit(text[end])) ++end;
     return end - at;
+}
+
+// A number too large or too small for a double. The C library's reader tells the two apart:
+// infinity for the first, the nearest tiny value or zero for the second (1e-400 is no huge
+// number). It runs in the C locale, so that the decimal point is '.' whatever the user's.
+double outOfRange(std::string_view number) {
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (cLocale) return ::strtod_l(std::string(number).c_str(), nullptr, cLocale);
+    return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
 }
 
 }  // namespace
@@ -43,7 +55,7 @@ double leadingNumber(std::string_view text) {
     if (!number.empty() && number.front() == '+') number.remove_prefix(1);
     double result = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), result);
-    if (error == std::errc::result_out_of_range) return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    if (error == std::errc::result_out_of_range) return outOfRange(number);
     return error == std::errc{} ? result : 0;
 }
 

@@ -1,56 +1,83 @@
 // Feeds arbitrary bytes to the card-file reader and rewriters as a card file: nothing may
 // crash, read out of bounds or loop, and every rewrite must leave a whole number of records.
+//
+// The first byte chooses how the rest becomes the file. Even: the rest is the file as it is,
+// any length, any bytes. Odd: the next two bytes choose a number of records, the one after them
+// a number of extra bytes, and what follows is repeated to fill that many records of the
+// current layout (or of the older one when bit 1 is set) and the extra bytes. So a few bytes
+// reach files around the first block boundary and around the most cards a file may hold.
 
 #include "cardstore/CardFile.h"
 #include "cardstore/CardSearch.h"
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
+#include "ScratchFolder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
 using namespace quiddex;
 
-std::filesystem::path scratchFile() {
-    static const std::filesystem::path path = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "quiddex-fuzz-XXXXXX").string();
-        if (!mkdtemp(folder.data())) std::abort();
-        return std::filesystem::path(folder) / "cards.quidx";
-    }();
-    return path;
-}
-
-void write(const std::filesystem::path& file, const uint8_t* data, size_t size) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
 void check(bool condition) {
     if (!condition) std::abort();
 }
 
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// How many records a repeating input fills: mostly a few, so that runs stay fast, and now and
+// then a number either side of a block boundary or of the largest number of cards.
+std::size_t repeatedRecords(uint8_t kind, uint8_t detail) {
+    switch (kind) {
+        case 0xFF: return kMaxCards - 2 + detail % 4;    // 32765 to 32768
+        case 0xFE: return 2 * 512 - 2 + detail % 4;      // the second block's end
+        case 0xFD: return 512 - 2 + detail % 4;          // the first block's end
+        default: return detail % 64;
+    }
 }
+
+// The file the input stands for (see the top of the file).
+std::string fileBytes(const uint8_t* data, size_t size) {
+    if (size == 0) return {};
+    const uint8_t mode = data[0];
+    if ((mode & 1) == 0 || size < 4) return std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::size_t unit = (mode & 2) ? kLegacyRecordSize : kRecordSize;
+    const std::size_t length = repeatedRecords(data[1], data[2]) * unit + data[3] % unit;
+    const std::string pattern = size > 4 ? std::string(reinterpret_cast<const char*>(data + 4), size - 4)
+                                         : std::string(1, ' ');
+    std::string bytes;
+    bytes.reserve(length);
+    while (bytes.size() < length) bytes.append(pattern, 0, std::min(pattern.size(), length - bytes.size()));
+    return bytes;
+}
+
+void write(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) std::abort();
+}
+
+std::string bytesOf(const std::filesystem::path& file) { return readWholeFile(file).value_or(std::string()); }
 
 // The strict check and the reader that takes either layout as it is: reading changes nothing,
 // and an older-layout file reads exactly as its conversion then writes it.
-void readWithoutConverting(const std::filesystem::path& file) {
-    const std::string before = bytesOf(file);
+void readWithoutConverting(const std::filesystem::path& file, const std::string& before) {
     try {
         const CardFileCheck strict = checkCardFile(file);
+        check(strict.count >= 0 && strict.count <= kMaxCards);
         AnyLayoutReader reader(file, strict);
         std::string seen;
         for (auto block = reader.next(); !block.empty(); block = reader.next())
             seen.append(reinterpret_cast<const char*>(block.data()), block.size_bytes());
         check(seen.size() == static_cast<size_t>(strict.count) * kRecordSize);
+        if (strict.count > 0) {
+            const CardRecord last = readAnyLayoutRecord(file, strict, strict.count);
+            check(seen.compare(seen.size() - kRecordSize, kRecordSize, reinterpret_cast<const char*>(&last),
+                               kRecordSize) == 0);
+        }
         check(bytesOf(file) == before);
         if (strict.isLegacy()) {
             convertLegacyFile(file);
@@ -61,32 +88,57 @@ void readWithoutConverting(const std::filesystem::path& file) {
     }
 }
 
-}  // namespace
+// Record numbers worth reading one at a time: the first, both sides of the first block
+// boundary, and the last; reading all of tens of thousands would only slow each run down.
+std::vector<int> probedRecords(int count) {
+    std::vector<int> numbers{1, 2, 511, 512, 513, 514, count - 1, count};
+    std::erase_if(numbers, [count](int n) { return n < 1 || n > count; });
+    return numbers;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 64 * kRecordSize) return 0;  // a few dozen records show every shape
-    const std::filesystem::path file = scratchFile();
-    write(file, data, size);
-    readWithoutConverting(file);
+void readAndRewrite(const std::filesystem::path& file) {
     try {
         if (isLegacyFile(file)) {
             convertLegacyFile(file);
             check(std::filesystem::file_size(file) % kRecordSize == 0);
         }
         const int count = CountCards(file);
+        check(count >= 0 && count <= kMaxCards);
         TitleList titles = listTitles(file);
         check(titles.size() == static_cast<size_t>(count));
-        for (int n = 1; n <= count; ++n) DecodeText(readRecord(file, n).contents());
-        searchCards(file, SearchField::Contents, "a", false);
+        for (int n : probedRecords(count)) {
+            const CardRecord record = readRecord(file, n);
+            check(record.title() == titles[static_cast<size_t>(n - 1)]);
+            DecodeText(record.contents());
+        }
+        // A search decodes every card: a few blocks show all it does.
+        if (count <= 3 * 512) searchCards(file, SearchField::Contents, "a", false);
 
-        const int placed = insertRecord(file, CardRecord::make("M", EncodeText("fuzz")));
-        check(placed >= 1 && placed <= count + 1);
-        check(CountCards(file) == count + 1);
-        removeRecord(file, placed);
-        check(CountCards(file) == count);
+        try {
+            const int placed = insertRecord(file, CardRecord::make("M", EncodeText("fuzz")));
+            check(count < kMaxCards);
+            check(placed >= 1 && placed <= count + 1);
+            check(CountCards(file) == count + 1);
+            removeRecord(file, placed);
+            check(CountCards(file) == count);
+        } catch (const CardFileFullError&) {
+            check(count == kMaxCards && CountCards(file) == count);
+        }
     } catch (const CardFileError&) {
         // A refusal with a message is an answer.
     }
-    std::filesystem::remove(legacyBackupPath(file));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path file = fuzz::ScratchFolder::path() / "cards.quidx";
+    const std::string bytes = fileBytes(data, size);
+    write(file, bytes);
+    readWithoutConverting(file, bytes);
+    readAndRewrite(file);
+    std::error_code ignored;
+    std::filesystem::remove(legacyBackupPath(file), ignored);
+    std::filesystem::remove(file, ignored);
     return 0;
 }

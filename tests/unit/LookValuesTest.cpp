@@ -47,7 +47,8 @@ TEST(ColorValue, TypedNumbersBecomeComponents) {
     } cases[] = {
         {"300", 300, 255}, {"  42", 42, 42}, {"7 apples", 7, 7}, {"", 0, 0},     {"abc", 0, 0},
         {"-5", -5, 0},     {"+8", 8, 8},     {".5", 0.5, 0},     {"2.5e1", 25, 25}, {"3e", 3, 3},
-        {"-", 0, 0},       {"1e999", HUGE_VAL, 255},
+        {"-", 0, 0},       {"1e999", HUGE_VAL, 255}, {"-1e999", -HUGE_VAL, 0}, {"1e-400", 0, 0},
+        {"4e-320", 4e-320, 0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(leadingNumber(c.typed), c.number) << '"' << c.typed << '"';
@@ -98,6 +99,8 @@ TEST(FontValue, SizesReadAndWritten) {
         {"9.75", 9.75},         {" 12 ", 12},           {"8.25", 8.25},          {"0", std::nullopt},
         {"-3", std::nullopt},   {"big", std::nullopt},  {"12pt", std::nullopt},  {"nan", std::nullopt},
         {"inf", std::nullopt},  {"1e9", std::nullopt},  {"512", 512},            {"9,75", std::nullopt},
+        // Too small for the single-precision size a font keeps: it would be written as "0".
+        {"1e-176", std::nullopt}, {"1e-40", 1e-40},
     };
     for (const Case& c : cases) EXPECT_EQ(readFontSize(c.stored), c.read) << '"' << c.stored << '"';
     EXPECT_EQ(formatFontSize(9.75), "9.75");
