@@ -86,7 +86,7 @@ shot() {
   sleep 0.5  # the window's last paint
   import -window "$1" "$work/shot.png"
   # A palette of 256 colours keeps the files small; the windows use few colours.
-  convert "$work/shot.png" -dither None -colors 256 "PNG8:$images/$2.png"
+  convert "$work/shot.png" -strip -dither None -colors 256 "PNG8:$images/$2.png"
   echo "docs/images/$2.png"
 }
 
