@@ -79,7 +79,9 @@ window() {
   exit 1
 }
 
-# There is no window manager: a window gets the keyboard only when it is focused.
+# There is no window manager: a window gets the keyboard only when it is focused, and a window
+# done with is unmapped, out of the way of the next ones, since not every window has a key
+# that closes it.
 focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
 
 shot() {
@@ -112,7 +114,7 @@ xdotool type --delay 40 "Maple"
 click "$search" 130 66  # Card Contents
 click "$search" 247 88  # Find
 shot "$search" search-window
-xdotool windowclose "$search"
+xdotool windowunmap "$search"
 
 # Options > Set Colors, with "List Background" chosen.
 focus "$main"
@@ -123,7 +125,7 @@ colours=$(window "Window Color")
 focus "$colours"
 click "$colours" 104 16
 shot "$colours" colour-window
-xdotool windowclose "$colours"
+xdotool windowunmap "$colours"
 
 # Help > Contents, then the topic on dialing.
 focus "$main"
@@ -134,8 +136,8 @@ click "$help" 60 190
 topic=$(window "Help Topic")
 focus "$topic"
 shot "$topic" help-topic
-xdotool windowclose "$topic"
-xdotool windowclose "$help"
+xdotool windowunmap "$topic"
+xdotool windowunmap "$help"
 
 # File > Import *.crd: the file dialog starts in the program's folder, which holds the one
 # Cardfile file; choose it, open it, and import it.
