@@ -308,8 +308,10 @@ fs::path convertLegacyFile(const fs::path& file,
                            const std::function<void(const fs::path& backup)>& afterBackup) {
     fs::path backup = legacyBackupPath(file);
     LockedCardFile locked(file);
-    // Another writer may have converted it while this one waited for the lock.
-    if (!isLegacyFile(file)) return backup;
+    // Another writer may have converted it while this one waited for the lock. A file that
+    // merely lacks the tag but holds no older-layout cards (a picture or a text in the card
+    // file's place) is refused: converting it would turn it into cards of garbage.
+    if (!checkCardFile(file).isLegacy()) return backup;
     copyFileAtomically(file, backup);
     if (afterBackup) afterBackup(backup);
 

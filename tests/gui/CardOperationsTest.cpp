@@ -367,6 +367,8 @@ TEST_F(CardOperationsTest, ACardFileChangedByAnotherProgramIsNotWrittenByNumber)
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
         fs::path file = open({{"B", "two"}, {"C", "three"}});
+        // The window is made once: each round lists its new file, as opening it would.
+        main().RefreshList();
         main().selectListRow(0);
         txtComments()->setPlainText("typed");
         insertRecord(file, CardRecord::make("A", EncodeText("one")));  // another program

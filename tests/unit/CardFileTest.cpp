@@ -443,6 +443,27 @@ TEST_F(CardFileTest, ConvertingAFileNamedBakKeepsTheCopyBesideIt) {
     expectFolderHoldsOnly({"old.bak", "old.bak.bak"});
 }
 
+// A file without the tag that holds no older-layout cards either (a picture or a text put in
+// the card file's place, a card file cut short inside its first card) is not converted: it
+// stays byte for byte as it is, and no backup is made of it.
+TEST_F(CardFileTest, ConversionLeavesAFileThatHoldsNoCardsAlone) {
+    std::string picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    picture.resize(1500, '\x7f');
+    const std::string notCards[] = {
+        picture,
+        "Dear Ann,\nthe cards are in the post.\n",
+        cardFileBytes({{"A", "a"}}).substr(0, 400),
+        recordWithTag({"A", "a"}, "ver102"),  // the current layout's records, but one of 670 bytes
+    };
+    for (const std::string& bytes : notCards) {
+        SCOPED_TRACE(bytes.substr(0, 8));
+        writeBytes(file, bytes);
+        EXPECT_THROW(convertLegacyFile(file), CardFileError);
+        EXPECT_TRUE(readBytes(file) == bytes);
+        expectFolderHoldsOnly({"cards.quidx"});
+    }
+}
+
 TEST(CardFileNamesTest, StripFileExtRemovesTheLastDotAndWhatFollows) {
     struct Case { std::string text; std::string expected; };
     const Case cases[] = {

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "cardstore/CardFile.h"
+#include "cardstore/LegacyCardFile.h"
 #include "export/TextExport.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
@@ -64,7 +65,10 @@ void TextExportCommand::mnuExport_Click() {
         repaintDuringWorkNow();  // "Exporting " is seen while the file is written
         // The text replaces an older file only once it is whole: a failure leaves that file,
         // or no file, rather than part of the text.
-        writeTextExport(cardFile, target);
+        // Only cards are exported: a file put in the card file's place that holds none fails.
+        const CardFileCheck check = checkCardFile(cardFile);
+        AnyLayoutReader records(cardFile, check);
+        writeTextExport(records, cardFile, target);
 
         restoreStatus(count, before);
         app_.prompter().inform(kExportTitle, s.CurrentFile + QStringLiteral("\rhas been exported to\r") + out);

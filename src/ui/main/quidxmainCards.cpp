@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "cardstore/CardFile.h"
+#include "cardstore/LegacyCardFile.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -179,6 +180,9 @@ void quidxmain::insertAndShow(const CardRecord& card) {
     // Opening a missing card file creates it, so a file deleted meanwhile is made again with
     // this card rather than refusing it.
     openCardFile(file);
+    // Cards go only into a card file: a picture or a text put in its place is left as it is.
+    if (checkCardFile(file).isLegacy())
+        throw CardFileError(file.string() + " holds cards of the older layout; open it again to convert it", file);
     int count = CountCards(file);
     int placed = insertRecord(file, card, [](int, int) { repaintDuringWork(); });
     if (placed <= count) {
@@ -334,11 +338,14 @@ void quidxmain::List1_Click() {
         s_.CurrentCard = current.isValid() ? current.row() + 1 : 0;
         if (s_.CurrentCard == 0) return;
         CardRecord card = readRecord(file, s_.CurrentCard);
+        // Another title under that number: the file was replaced or changed since it was listed.
+        if (card.title() != titles_->titleBytes(current.row()))
+            throw CardFileChangedError(file.string() + " no longer holds the listed cards", file);
         lblViewing->setText(viewingText(count));
         showRecordInBoxes(card);
     } catch (const std::exception& e) {
-        // The file changed behind the program's back (deleted, cut short): show no card rather
-        // than an old one under a new status, and list the file as it is now.
+        // The file changed behind the program's back (deleted, cut short, replaced): show no
+        // card rather than an old one or another one, and list the file as it is now.
         writeFailureReason(e);
         s_.CurrentCard = 0;
         txtName->clear();
