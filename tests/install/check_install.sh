@@ -19,6 +19,9 @@ expected=(
   share/quiddex/quiddex.txt
   share/quiddex/quiddex-defaults.ini
   share/quiddex/quidxtechnotes.txt
+  share/quiddex/pictures/intro.svg
+  share/quiddex/pictures/about.svg
+  share/quiddex/pictures/logo.svg
   share/applications/org.quiddex.Quiddex.desktop
   share/icons/hicolor/scalable/apps/quiddex.svg
   share/metainfo/org.quiddex.Quiddex.metainfo.xml
