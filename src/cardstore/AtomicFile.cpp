@@ -29,20 +29,6 @@ mode_t modeForNewFile() {
     return 0666 & ~mask;
 }
 
-// ".qdx-" and a 64-bit hash of the target's name in hex, "-": the temporary files of one
-// target share it, and its length does not grow with the target's name.
-std::string tempPrefix(const std::filesystem::path& target) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    const std::string name = target.filename().native();
-    for (unsigned char c : name) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, ".qdx-%016llx-", static_cast<unsigned long long>(hash));
-    return text;
-}
-
 }  // namespace
 
 AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsigned> mode)
@@ -58,7 +44,7 @@ AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsign
         if (!mayWrite(target_)) throwFileError("Cannot write", target_, EACCES);
     }
     TempFileRegistry::SignalsHeld held;
-    out_ = File::createUnique(target_.parent_path() / (tempPrefix(target_) + "XXXXXX"));
+    out_ = File::createUnique(target_.parent_path() / (temporaryNamePrefix(target_) + "XXXXXX"));
     TempFileRegistry::add(out_.path());
     buffer_.reserve(kBufferSize);
 }
@@ -141,7 +127,7 @@ void AtomicFile::discard() noexcept {
 
 void AtomicFile::removeLeftovers(const std::filesystem::path& target) {
     std::filesystem::path resolved = resolveTarget(target);
-    std::string prefix = tempPrefix(resolved);
+    std::string prefix = temporaryNamePrefix(resolved);
     std::filesystem::path folder = resolved.parent_path();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {

@@ -108,9 +108,17 @@ void makeFolders(const fs::path& folder, mode_t mode);
 void renameFile(const fs::path& from, const fs::path& to);
 void removeFile(const fs::path& path);
 // Moves a file to a name that must not exist yet: a rename, or a copy and removal when the
-// name is on another file system. An existing file of that name is never replaced (FileError
-// with EEXIST); a failed copy leaves no part of the file behind.
+// name is on another file system. The file is made durable before its new name appears. An
+// existing file of that name is never replaced (FileError with EEXIST). A copy goes to a
+// temporary file beside the target (named as temporaryNamePrefix says) and takes the name
+// only once whole, so a copy that fails or is killed leaves the target absent and the
+// source as it was. Once the target is in place the move counts as done: a source that
+// cannot be removed then is left for its owner to remove.
 void moveFileNoReplace(const fs::path& from, const fs::path& to);
+// The start of the names of temporary files written for `target` in its folder: ".qdx-", a
+// 64-bit hash of the target's file name in hex, "-". The length does not grow with the
+// target's name, and the next writer of the target knows them by it.
+std::string temporaryNamePrefix(const fs::path& target);
 // Makes a rename or a new file in the folder durable; best effort, as the change itself has
 // already happened.
 void syncFolder(const fs::path& folder);
