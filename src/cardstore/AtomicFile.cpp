@@ -41,7 +41,8 @@ AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsign
             streaming_ = true;
             return;
         }
-        if (!mayWrite(target_)) throwFileError("Cannot write", target_, EACCES);
+        // A read-only disk is told apart from a file the user may not write.
+        if (!mayWrite(target_)) throwFileError("Cannot write", target_, errno == EROFS ? EROFS : EACCES);
     }
     TempFileRegistry::SignalsHeld held;
     out_ = File::createUnique(target_.parent_path() / (temporaryNamePrefix(target_) + "XXXXXX"));

@@ -192,7 +192,10 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
 }
 
 bool mayWrite(const fs::path& path) {
-    if (injectedFault(FileCall::Open, path) == EACCES) return false;
+    if (injectedFault(FileCall::Open, path) == EACCES) {
+        errno = EACCES;
+        return false;
+    }
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 

@@ -99,7 +99,8 @@ std::optional<struct stat> fileStatus(const fs::path& path);
 // The whole file, or nothing when it does not exist.
 std::optional<std::string> readWholeFile(const fs::path& path);
 // True when the user may write the existing file (checked with the effective ids, so the
-// superuser may write a read-only file, as the system lets it).
+// superuser may write a read-only file, as the system lets it). When false, errno says why
+// (EROFS for a read-only disk).
 bool mayWrite(const fs::path& path);
 
 // Creates the folder and its missing parents with the given mode.
