@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/DataFiles.h"
+#include "platform/FailureAdvice.h"
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
 #include "ui/common/Prompter.h"
@@ -35,6 +36,16 @@ QString App::setting(Setting key) {
     return state_.SettingValue;
 }
 
+namespace {
+
+// The reason, and for a failure of the system what the user can do about it.
+QString settingsFailureText(const std::exception& failure) {
+    const auto* fileFailure = dynamic_cast<const FileError*>(&failure);
+    return QString::fromLocal8Bit(fileFailure ? failureWithAdvice(*fileFailure, "\r") : std::string(failure.what()));
+}
+
+}  // namespace
+
 void App::storeSetting(Setting key, const QString& value) {
     state_.SettingKey = QString::fromUtf8(key.key);
     state_.SettingValue = value;
@@ -46,8 +57,7 @@ void App::storeSetting(Setting key, const QString& value) {
         if (settingsFailureShown_) return;
         settingsFailureShown_ = true;
         prompter_.inform(kProgramTitle,
-                         QStringLiteral("Your settings could not be saved:\r") +
-                             QString::fromLocal8Bit(e.what()),
+                         QStringLiteral("Your settings could not be saved:\r") + settingsFailureText(e),
                          PromptIcon::Exclamation);
     }
 }

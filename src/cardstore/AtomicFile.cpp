@@ -31,20 +31,6 @@ mode_t modeForNewFile() {
     return 0666 & ~mask;
 }
 
-// ".qdx-" and a 64-bit hash of the target's name in hex, "-": the temporary files of one
-// target share it, and its length does not grow with the target's name.
-std::string tempPrefix(const std::filesystem::path& target) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    const std::string name = target.filename().native();
-    for (unsigned char c : name) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, ".qdx-%016llx-", static_cast<unsigned long long>(hash));
-    return text;
-}
-
 }  // namespace
 
 AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsigned> mode)
@@ -57,10 +43,11 @@ AtomicFile::AtomicFile(const std::filesystem::path& target, std::optional<unsign
             streaming_ = true;
             return;
         }
-        if (!mayWrite(target_)) throwFileError("Cannot write", target_, EACCES);
+        // A read-only disk is told apart from a file the user may not write.
+        if (!mayWrite(target_)) throwFileError("Cannot write", target_, errno == EROFS ? EROFS : EACCES);
     }
     TempFileRegistry::SignalsHeld held;
-    out_ = File::createUnique(target_.parent_path() / (tempPrefix(target_) + "XXXXXX"));
+    out_ = File::createUnique(target_.parent_path() / (temporaryNamePrefix(target_) + "XXXXXX"));
     TempFileRegistry::add(out_.path());
     // The buffer grows with what is written, up to kBufferSize: a small file never costs a
     // megabyte of memory.
@@ -144,7 +131,7 @@ void AtomicFile::discard() noexcept {
 
 void AtomicFile::removeLeftovers(const std::filesystem::path& target) {
     std::filesystem::path resolved = resolveTarget(target);
-    std::string prefix = tempPrefix(resolved);
+    std::string prefix = temporaryNamePrefix(resolved);
     std::filesystem::path folder = resolved.parent_path();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {

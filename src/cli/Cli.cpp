@@ -6,6 +6,7 @@
 #include "cardstore/Cp1252.h"
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
+#include "platform/FailureAdvice.h"
 #include "platform/FileIdentity.h"
 #include "cli/TerminalText.h"
 #include "export/PrintWriter.h"
@@ -534,6 +535,9 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     } catch (const UsageError& e) {
         err << kPrefix << oneLine(e.what()) << '\n' << kUsage;
         return kExitUsage;
+    } catch (const FileError& e) {
+        err << kPrefix << oneLine(failureWithAdvice(e, " ")) << '\n';
+        return kExitFailure;
     } catch (const std::exception& e) {
         err << kPrefix << oneLine(e.what()) << '\n';
         return kExitFailure;

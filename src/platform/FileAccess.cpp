@@ -196,7 +196,10 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
 }
 
 bool mayWrite(const fs::path& path) {
-    if (injectedFault(FileCall::Open, path) == EACCES) return false;
+    if (injectedFault(FileCall::Open, path) == EACCES) {
+        errno = EACCES;
+        return false;
+    }
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -222,25 +225,82 @@ void removeFile(const fs::path& path) {
         throwFileError("Cannot delete", path, errno);
 }
 
-void moveFileNoReplace(const fs::path& from, const fs::path& to) {
-    auto renameNoReplace = [&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); };
-    if (guarded(FileCall::Rename, to, renameNoReplace) == 0) return;
-    const int error = errno;
-    // A file system that cannot rename without replacing gets the careful copy too.
-    if (error != EXDEV && error != EINVAL) throwFileError("Cannot move to", to, error);
+namespace {
 
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    return guarded(FileCall::Rename, to, [&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    });
+}
+
+// Gives a whole temporary file the target's name unless that name exists. A file system that
+// cannot rename without replacing gets a hard link, which never replaces either.
+void nameWithoutReplacing(const fs::path& temp, const fs::path& to) {
+    if (renameNoReplace(temp, to) == 0) return;
+    if (errno != EINVAL) throwFileError("Cannot move to", to, errno);
+    if (guarded(FileCall::Rename, to, [&] { return ::link(temp.c_str(), to.c_str()); }) != 0)
+        throwFileError("Cannot move to", to, errno);
+    removeFile(temp);
+}
+
+// The copy half of a move to another file system.
+void copyWithoutReplacing(const fs::path& from, const fs::path& to) {
     File in = File::open(from, O_RDONLY);
-    File out = File::open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    File out;
+    {
+        TempFileRegistry::SignalsHeld held;
+        out = File::createUnique(to.parent_path() / (temporaryNamePrefix(to) + "XXXXXX"));
+        TempFileRegistry::add(out.path());
+    }
+    const fs::path temp = out.path();
     try {
         std::string block(256 * 1024, '\0');
         for (std::size_t n; (n = in.read(block.data(), block.size())) > 0;) out.write(block.data(), n);
+        out.setMode(in.status().st_mode & 07777);  // a move keeps the file's permissions
         out.sync();
         out.close();
+        TempFileRegistry::SignalsHeld held;
+        nameWithoutReplacing(temp, to);
+        TempFileRegistry::remove(temp);
     } catch (...) {
-        ::unlink(to.c_str());
+        TempFileRegistry::SignalsHeld held;
+        ::unlink(temp.c_str());
+        TempFileRegistry::remove(temp);
         throw;
     }
-    removeFile(from);
+}
+
+}  // namespace
+
+void moveFileNoReplace(const fs::path& from, const fs::path& to) {
+    // A file renamed before its bytes reach the disk can come back empty after a power loss.
+    File::open(from, O_RDONLY).sync();
+    if (renameNoReplace(from, to) == 0) {
+        syncFolder(to.parent_path());
+        syncFolder(from.parent_path());
+        return;
+    }
+    const int error = errno;
+    // A file system that cannot rename without replacing gets the careful copy too.
+    if (error != EXDEV && error != EINVAL) throwFileError("Cannot move to", to, error);
+    copyWithoutReplacing(from, to);
+    syncFolder(to.parent_path());
+    try {
+        removeFile(from);
+    } catch (const FileError&) {
+        // The cards are whole under their new name; the source is its owner's to remove.
+    }
+}
+
+std::string temporaryNamePrefix(const fs::path& target) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : target.filename().native()) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, ".qdx-%016llx-", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 void syncFolder(const fs::path& folder) {

@@ -104,7 +104,8 @@ std::optional<struct stat> fileStatus(const fs::path& path);
 // The whole file, or nothing when it does not exist.
 std::optional<std::string> readWholeFile(const fs::path& path);
 // True when the user may write the existing file (checked with the effective ids, so the
-// superuser may write a read-only file, as the system lets it).
+// superuser may write a read-only file, as the system lets it). When false, errno says why
+// (EROFS for a read-only disk).
 bool mayWrite(const fs::path& path);
 
 // Creates the folder and its missing parents with the given mode.
@@ -113,9 +114,17 @@ void makeFolders(const fs::path& folder, mode_t mode);
 void renameFile(const fs::path& from, const fs::path& to);
 void removeFile(const fs::path& path);
 // Moves a file to a name that must not exist yet: a rename, or a copy and removal when the
-// name is on another file system. An existing file of that name is never replaced (FileError
-// with EEXIST); a failed copy leaves no part of the file behind.
+// name is on another file system. The file is made durable before its new name appears. An
+// existing file of that name is never replaced (FileError with EEXIST). A copy goes to a
+// temporary file beside the target (named as temporaryNamePrefix says) and takes the name
+// only once whole, so a copy that fails or is killed leaves the target absent and the
+// source as it was. Once the target is in place the move counts as done: a source that
+// cannot be removed then is left for its owner to remove.
 void moveFileNoReplace(const fs::path& from, const fs::path& to);
+// The start of the names of temporary files written for `target` in its folder: ".qdx-", a
+// 64-bit hash of the target's file name in hex, "-". The length does not grow with the
+// target's name, and the next writer of the target knows them by it.
+std::string temporaryNamePrefix(const fs::path& target);
 // Makes a rename or a new file in the folder durable; best effort, as the change itself has
 // already happened.
 void syncFolder(const fs::path& folder);

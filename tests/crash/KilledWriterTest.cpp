@@ -102,6 +102,8 @@ struct KilledWrite {
     std::function<void()> reset;       // puts the old state back (temporary files stay)
     std::function<pid_t()> start;      // starts the write in a new process
     std::function<void()> writeAgain;  // an uncut later write, which must clear leftovers
+    // Anything else a kill must leave as it was: empty when it did, else what it found.
+    std::function<std::string()> alsoCheck = {};
 };
 
 struct Tally {
@@ -163,6 +165,10 @@ protected:
                 ASSERT_TRUE(now == before || now == after)
                     << "run " << run << ", killed after " << delay.count() << " us, left "
                     << (now ? std::to_string(now->size()) + " other bytes" : "no file");
+            }
+            if (w.alsoCheck) {
+                const std::string wrong = w.alsoCheck();
+                ASSERT_TRUE(wrong.empty()) << "run " << run << ": " << wrong;
             }
             ++(now == before ? tally.keptOld : tally.gotNew);
             for (const std::string& name : filesIn(dir.path())) {
@@ -320,6 +326,72 @@ TEST_F(KilledWriterTest, SettingsAndSaveAsCopyLeaveTheOldFileOrTheNew) {
          }},
     };
     for (const KilledWrite& w : writes) killAtMomentsSpreadOverTheWrite(w);
+}
+
+// The import's "Save as" to another disk: a copy into a temporary file beside the target,
+// named only once whole, then the removal of the import's temporary file. Killed anywhere,
+// the target is absent or whole, and the import's file stays whole until the target is. The
+// other disk is made through the fault seam: the move's first rename fails as across disks.
+TEST_F(KilledWriterTest, ImportMoveToAnotherDiskLeavesNoTargetOrAWholeOne) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const fs::path imported = data / "quiddex.tmp";
+    const fs::path target = dir / "imported.quidx";
+    const std::string cards = cardFileBytes(numberedCards(2000));  // several blocks of the copy
+    // The copy only reads the import's file, so it is put back as a link to one copy.
+    TempDir elsewhere;
+    const fs::path untouched = elsewhere / "quiddex.tmp";
+    writeBytes(untouched, cards);
+    auto reset = [&] {
+        AtomicFile::removeLeftovers(target);
+        fs::remove(target);
+        if (!fs::exists(imported)) fs::create_hard_link(untouched, imported);
+    };
+    auto moveAcross = [&] {
+        int renames = 0;
+        setFaultHook([&](FileCall call, const fs::path&) { return call == FileCall::Rename && renames++ == 0 ? EXDEV : 0; });
+        moveFileNoReplace(imported, target);
+        setFaultHook({});
+    };
+    auto importedFileWhole = [&]() -> std::string {
+        if (fs::exists(imported)) return readBytes(imported) == cards ? "" : "the import's file was changed";
+        return bytesOf(target) == cards ? "" : "the import's file is gone before the target is whole";
+    };
+    const KilledWrite move{"import move to another disk", target, {"data", "imported.quidx"}, reset,
+                           [&] { return startChild(moveAcross); },
+                           [&] {
+                               reset();
+                               moveAcross();
+                               // The next rewrite of the new card file clears what killed copies left.
+                               ASSERT_TRUE(finishedWell(waitFor(startCli({"remove", target.string(), "1"}))));
+                           },
+                           importedFileWhole};
+    killAtMomentsSpreadOverTheWrite(move);
+    EXPECT_EQ(readBytes(untouched), cards) << "the move wrote into the file it moved";
+
+    // And just before each of its calls through the file-access seam.
+    int killedAt = 0;
+    for (;; ++killedAt) {
+        SCOPED_TRACE("killed before call " + std::to_string(killedAt));
+        reset();
+        const int status = waitFor(startChild([&] {
+            int calls = 0, renames = 0;
+            setFaultHook([&](FileCall call, const fs::path&) {
+                if (calls++ == killedAt) raise(SIGKILL);
+                return call == FileCall::Rename && renames++ == 0 ? EXDEV : 0;
+            });
+            moveFileNoReplace(imported, target);
+        }));
+        if (finishedWell(status)) break;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const std::optional<std::string> now = bytesOf(target);
+        ASSERT_TRUE(!now || now == cards) << "a part of the file under the target's name";
+        ASSERT_EQ(importedFileWhole(), "");
+        for (const std::string& left : filesIn(dir.path()))
+            if (left != "data" && left != "imported.quidx") ASSERT_TRUE(isTemporaryName(left)) << left;
+    }
+    EXPECT_GT(killedAt, 4) << "the move made too few calls to be cut";
+    std::printf("import move to another disk: killed before each of its %d file calls\n", killedAt);
 }
 
 }  // namespace

@@ -196,8 +196,10 @@ TEST(MoveFileNoReplaceTest, MovesAcrossFileSystemsAndNeverReplaces) {
         TempDir dir;
         writeBytes(dir / "from", "imported cards");
         if (c.targetExists) writeBytes(dir / "to", "older");
+        // Only the first rename, the move itself, sees the other file system.
+        int renames = 0;
         setFaultHook([&](FileCall call, const fs::path&) {
-            if (call == FileCall::Rename) return c.renameError;
+            if (call == FileCall::Rename) return renames++ == 0 ? c.renameError : 0;
             if (call == FileCall::Write) return c.writeError;
             return 0;
         });
@@ -213,6 +215,7 @@ TEST(MoveFileNoReplaceTest, MovesAcrossFileSystemsAndNeverReplaces) {
         if (c.moved) EXPECT_EQ(readBytes(dir / "to"), "imported cards");
         else if (c.targetExists) EXPECT_EQ(readBytes(dir / "to"), "older");
         else EXPECT_FALSE(fs::exists(dir / "to"));
+        EXPECT_EQ(filesIn(dir.path()).size(), 1u + (!c.moved && c.targetExists)) << "a temporary file was left";
     }
 }
 

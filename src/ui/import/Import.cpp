@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "import/ImportRecords.h"
 #include "import/ZeroSplitScan.h"
+#include "platform/FailureAdvice.h"
 #include "ui/common/DesignFonts.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
@@ -291,6 +292,22 @@ void Import::automaticImportFailed() {
     cmdSave->setEnabled(false);
 }
 
+void Import::temporaryFileFailed(const FileError& failure) {
+    ImportedRecords = 0;
+    lblImportFile->setText(chosenName());
+    setProgressCaption(QString());
+    PicProgress->resize(0, PicProgress->height());
+    txtFileContents->clear();
+    List1->clear();
+    deleteTempFile();
+    cmdSave->setEnabled(false);
+    app_.prompter().inform(kImportTitle,
+                           QStringLiteral("The cards could not be imported.\r") +
+                               QString::fromLocal8Bit(failureWithAdvice(failure, "\r")),
+                           PromptIcon::Exclamation);
+    cmdCancel->setEnabled(true);
+}
+
 void Import::cmdImport_Click() {
     cmdCancel->setEnabled(false);
     lblImportFile->setText(QStringLiteral("Importing ") + chosenName());
@@ -329,6 +346,10 @@ void Import::cmdImport_Click() {
         }
     } catch (const FileError& e) {
         writeFailureReason(e);
+        if (e.path() == tempFile_) {
+            temporaryFileFailed(e);
+            return;
+        }
         whole = false;
     }
     showImportEnd();
@@ -390,8 +411,14 @@ void Import::cmdManImport_Click() {
         }
         writer.finish();
     } catch (const FileError& e) {
-        // The file vanished or the disk is full: what was stored stays, as with any scan's end.
         writeFailureReason(e);
+        // What was accepted could not all be stored: nothing is offered as imported.
+        if (e.path() == tempFile_) {
+            temporaryFileFailed(e);
+            return;
+        }
+        // The source vanished or cannot be read further: what was stored stays, as at any
+        // scan's end.
     }
     showImportEnd();
     cmdSave->setEnabled(true);

@@ -93,6 +93,9 @@ private:
     bool screenDue();
     void showImportEnd();
     void automaticImportFailed();
+    // The temporary file could not be written: no import is offered for saving, the part
+    // written is removed (on a full disk that gives the space back) and the user is told why.
+    void temporaryFileFailed(const FileError& failure);
     std::optional<CardfileReader> openSource();
 
     App& app_;
