@@ -387,8 +387,11 @@ TEST_F(KilledWriterTest, ImportMoveToAnotherDiskLeavesNoTargetOrAWholeOne) {
         const std::optional<std::string> now = bytesOf(target);
         ASSERT_TRUE(!now || now == cards) << "a part of the file under the target's name";
         ASSERT_EQ(importedFileWhole(), "");
-        for (const std::string& left : filesIn(dir.path()))
-            if (left != "data" && left != "imported.quidx") ASSERT_TRUE(isTemporaryName(left)) << left;
+        for (const std::string& left : filesIn(dir.path())) {
+            if (left != "data" && left != "imported.quidx") {
+                ASSERT_TRUE(isTemporaryName(left)) << left;
+            }
+        }
     }
     EXPECT_GT(killedAt, 4) << "the move made too few calls to be cut";
     std::printf("import move to another disk: killed before each of its %d file calls\n", killedAt);
