@@ -20,9 +20,10 @@ FaultHook& faultHook() {
     return hook;
 }
 
-// The error number a test wants this call to fail with, or 0.
+// Whether syncs reach the disk; see setDurableSyncs.
 std::atomic<bool> durableSyncs{true};
 
+// The error number a test wants this call to fail with, or 0.
 int injectedFault(FileCall call, const fs::path& path) {
     const FaultHook& hook = faultHook();
     return hook ? hook(call, path) : 0;
