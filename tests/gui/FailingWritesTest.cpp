@@ -52,13 +52,15 @@ struct Command {
 
 const QString kNoFile = QStringLiteral("No File Specified");
 
+std::optional<std::string> bytesOf(const fs::path& file) {
+    return fs::exists(file) ? std::optional(readBytes(file)) : std::nullopt;
+}
+
 class FailingWritesTest : public FileWindowsFixture {
 protected:
     void SetUp() override {
         FileWindowsFixture::SetUp();
-        const char* old = std::getenv("XDG_DATA_HOME");
-        oldDataHome_ = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        dataHome_.emplace("XDG_DATA_HOME", (dir / "data").string());
         tempFile = dir / "data" / "Quiddex" / "quiddex.tmp";
         fs::create_directories(dir / "crd");
         writeBytes(dir / "crd" / "three.crd",
@@ -67,7 +69,7 @@ protected:
     void TearDown() override {
         setFaultHook({});
         closeWindows();
-        if (oldDataHome_) setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1); else unsetenv("XDG_DATA_HOME");
+        dataHome_.reset();
         FileWindowsFixture::TearDown();
     }
 
@@ -224,6 +226,27 @@ protected:
         return !prompter.texts().filter(QRegularExpression("^" + QRegularExpression::escape(message))).isEmpty();
     }
 
+    // After a command that may have failed: the target is the old file or the new one, the
+    // card file is as it was when it is not the target, a command that did not write the new
+    // file told of its failure, and one that told of a failure does not also show itself done.
+    // Returns whether the failure was told.
+    bool checkOutcome(const Command& c, const fs::path& target, const std::optional<std::string>& before,
+                      const std::optional<std::string>& after, const std::string& cardsBefore) {
+        const std::optional<std::string> now = bytesOf(target);
+        EXPECT_TRUE(now == before || now == after) << "neither the old file nor the new one";
+        if (target != cards) {
+            EXPECT_EQ(readBytes(cards), cardsBefore);
+        }
+        const bool told = wasTold(c.message);
+        if (now != after) {
+            EXPECT_TRUE(told) << "failed without a word: " << prompter.texts().join(" | ").toStdString();
+        }
+        if (told) {
+            EXPECT_FALSE(c.showsDone()) << "shown as done";
+        }
+        return told;
+    }
+
     bool shown(const QString& title) { return listedTitles().contains(padded(title)); }
 
     // Every file of the folders the commands write, by name.
@@ -240,12 +263,8 @@ protected:
     fs::path cards;
 
 private:
-    std::optional<std::string> oldDataHome_;
+    std::optional<ScopedEnvironment> dataHome_;
 };
-
-std::optional<std::string> bytesOf(const fs::path& file) {
-    return fs::exists(file) ? std::optional(readBytes(file)) : std::nullopt;
-}
 
 // The name of a writer's temporary file: hidden, and cleared by the next writer of its target.
 bool isTemporaryName(const fs::path& file) { return file.filename().string().rfind(".qdx-", 0) == 0; }
@@ -296,20 +315,7 @@ TEST_F(FailingWritesTest, EveryWriteCommandFailsCleanlyAtEveryCall) {
                 setFaultHook({});
                 if (seen < nth) break;  // every call of this kind has failed once
 
-                const std::optional<std::string> now = bytesOf(target);
-                EXPECT_TRUE(now == before || now == after) << "neither the old file nor the new one";
-                if (target != cards) {
-                    EXPECT_EQ(readBytes(cards), cardsBefore);
-                }
-                const bool told = wasTold(c.message);
-                if (now != after) {
-                    EXPECT_TRUE(told) << "failed without a word: " << prompter.texts().join(" | ").toStdString();
-                }
-                if (told) {
-                    EXPECT_FALSE(c.showsDone()) << "shown as done";
-                } else {
-                    EXPECT_TRUE(now == after);
-                }
+                checkOutcome(c, target, before, after, cardsBefore);
                 for (const std::string& name : namesNow()) {
                     if (!allowed.count(name)) {
                         EXPECT_TRUE(isTemporaryName(name)) << "left " << name;
@@ -371,20 +377,9 @@ TEST_F(SmallDiskTest, FullOrReadOnlyEveryCommandSaysSoAndGoesOn) {
             const std::string cardsBefore = readBytes(cards);
             ASSERT_TRUE(condition.apply());
             c.run();
-            const std::optional<std::string> now = bytesOf(target);
-            EXPECT_TRUE(now == before || now == after) << "neither the old file nor the new one";
-            if (target != cards) {
-                EXPECT_EQ(readBytes(cards), cardsBefore);
-            }
-            const bool told = wasTold(c.message);
             // A record written over itself needs no new space, so on a full disk it may go through.
-            if (now != after) {
-                EXPECT_TRUE(told) << "failed without a word: " << prompter.texts().join(" | ").toStdString();
-            }
-            if (told) {
-                ++refused;
-                EXPECT_FALSE(c.showsDone()) << "shown as done";
-            }
+            if (checkOutcome(c, target, before, after, cardsBefore)) ++refused;
+            const std::optional<std::string> now = bytesOf(target);
             prompter.take();
 
             ASSERT_TRUE(condition.lift());

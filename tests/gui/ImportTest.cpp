@@ -30,9 +30,7 @@ class ImportTest : public FileWindowsFixture {
 protected:
     void SetUp() override {
         FileWindowsFixture::SetUp();
-        const char* old = std::getenv("XDG_DATA_HOME");
-        oldDataHome_ = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        dataHome_.emplace("XDG_DATA_HOME", (dir / "data").string());
         tempFile = dir / "data" / "Quiddex" / "quiddex.tmp";
         crdDir = dir / "crd";
         fs::create_directories(crdDir);
@@ -43,7 +41,7 @@ protected:
             if (w->isWindow()) w->close();
         }
         runDeletes();
-        if (oldDataHome_) setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1); else unsetenv("XDG_DATA_HOME");
+        dataHome_.reset();
         FileWindowsFixture::TearDown();
     }
 
@@ -91,7 +89,7 @@ protected:
     fs::path crdDir;
 
 private:
-    std::optional<std::string> oldDataHome_;
+    std::optional<ScopedEnvironment> dataHome_;
 };
 
 TEST_F(ImportTest, OpenDialogTakesOnlyCardfileFiles) {
