@@ -119,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnusableStartCase{"Missing", [](const fs::path& d) { return d / "typo.quidx"; }},
         UnusableStartCase{"InMissingFolder", [](const fs::path& d) { return d / "gone" / "cards.quidx"; }},
+        UnusableStartCase{"NotCards",
+                          [](const fs::path& d) {
+                              writeBytes(d / "picture.quidx", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1400, 'x'));
+                              return d / "picture.quidx";
+                          }},
         UnusableStartCase{"Folder",
                           [](const fs::path& d) {
                               fs::create_directory(d / "folder.quidx");

@@ -1,6 +1,7 @@
 #include "ui/files/StartFile.h"
 
 #include "cardstore/CardFile.h"
+#include "cardstore/LegacyCardFile.h"
 #include "ui/common/TextBridge.h"
 #include "ui/files/FileCommands.h"
 #include "ui/main/quidxmain.h"
@@ -22,7 +23,8 @@ bool readsAsCardFile(const std::filesystem::path& file) {
         if (!std::filesystem::is_regular_file(file, ec)) return false;
         openCardFile(file);
         [[maybe_unused]] RecordReader readable(file);
-        [[maybe_unused]] int count = CountCards(file);
+        // A file of some other kind (a picture named .quidx) holds no cards, whatever its length.
+        [[maybe_unused]] CardFileCheck cards = checkCardFile(file);
         return true;
     } catch (const std::exception&) {
         return false;
