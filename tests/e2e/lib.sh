@@ -69,7 +69,12 @@ setting() {
   sed -n "s/^$1=//p" "$settings"
 }
 
+display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
 start_program() {
+  # xvfb-run hands over as soon as its server says it is up; a server on the same display
+  # that is still going away can refuse the first connections for a moment.
+  wait_until 10 display_answers || fail "the X display $DISPLAY does not answer"
   (cd "$work" && exec "$quiddex" "$@") >"$log" 2>&1 &
   pid=$!
 }
