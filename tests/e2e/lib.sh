@@ -70,13 +70,23 @@ setting() {
 }
 
 display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+refused_by_display() { ended && grep -q "could not connect to display" "$log"; }
 
 start_program() {
-  # xvfb-run hands over as soon as its server says it is up; a server on the same display
-  # that is still going away can refuse the first connections for a moment.
-  wait_until 10 display_answers || fail "the X display $DISPLAY does not answer"
-  (cd "$work" && exec "$quiddex" "$@") >"$log" 2>&1 &
-  pid=$!
+  # xvfb-run hands over as soon as its server says it is up, yet now and then the program's
+  # first connection is still refused: the start is tried again then, a few times at most.
+  local tries=5
+  while :; do
+    wait_until 10 display_answers || fail "the X display $DISPLAY does not answer"
+    (cd "$work" && exec "$quiddex" "$@") >"$log" 2>&1 &
+    pid=$!
+    # Refused at once, or taken: a refused start ends within moments.
+    wait_until 1 refused_by_display || return 0
+    wait "$pid" 2>/dev/null || true
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the program could not connect to the X display $DISPLAY"
+    sleep 0.2
+  done
 }
 
 running() { kill -0 "$pid" 2>/dev/null; }
