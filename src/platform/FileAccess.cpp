@@ -295,7 +295,9 @@ void moveFileNoReplace(const fs::path& from, const fs::path& to) {
 
 std::string temporaryNamePrefix(const fs::path& target) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : target.filename().native()) {
+    // The name is kept: a range-for over filename().native() would walk a path already gone.
+    const std::string name = target.filename().native();
+    for (unsigned char c : name) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
