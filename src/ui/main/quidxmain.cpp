@@ -146,7 +146,11 @@ quidxmain::quidxmain(App& app) : app_(app), s_(app.state()) {
     connect(this, &quidxmain::modeChanged, this, &quidxmain::updateActionStates);
 }
 
-quidxmain::~quidxmain() = default;
+quidxmain::~quidxmain() {
+    // QWidget's destructor closes the window, which takes the focus off a toolbar button; the
+    // button's signal must not reach this window once its own part is gone.
+    for (PictureButton* button : buttons_) button->disconnect(this);
+}
 
 void quidxmain::buildControls() {
     client_ = new QWidget(this);
