@@ -92,7 +92,8 @@ const std::map<Change, std::vector<const char*>> kExpected = {
 
 // The first bytes of a picture file, as a user might rename one to a card file's name.
 std::string pictureBytes() {
-    std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33);
+    static const char header[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+    std::string png(header, sizeof header - 1);
     png.resize(1500, '\0');
     return png;
 }
