@@ -52,10 +52,11 @@ mkdir -p "$work" "$crashes"
 fuzzer=$root/build-fuzz/${target}_fuzz
 
 # The card-file target's plain inputs may pass the first 512-record block; its repeating ones
-# reach the most cards a file may hold from a few bytes.
+# reach the most cards a file may hold from a few bytes. Its large files take far longer than
+# its small ones, so the fuzzer gives the quick inputs more of its turns.
 options=()
 case "$target" in
-  cardfile) options+=(-max_len=350000) ;;
+  cardfile) options+=(-max_len=350000 -entropic_scale_per_exec_time=1) ;;
   *) options+=(-max_len=4096) ;;
 esac
 

@@ -6,6 +6,7 @@
 // a number of extra bytes, and what follows is repeated to fill that many records of the
 // current layout (or of the older one when bit 1 is set) and the extra bytes. So a few bytes
 // reach files around the first block boundary and around the most cards a file may hold.
+// scripts/fuzz.sh also lets plain inputs grow past the first block.
 
 #include "cardstore/CardFile.h"
 #include "cardstore/CardSearch.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -28,30 +30,53 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-// How many records a repeating input fills: mostly a few, so that runs stay fast, and now and
-// then a number either side of a block boundary or of the largest number of cards.
-std::size_t repeatedRecords(uint8_t kind, uint8_t detail) {
-    switch (kind) {
-        case 0xFF: return kMaxCards - 2 + detail % 4;    // 32765 to 32768
-        case 0xFE: return 2 * 512 - 2 + detail % 4;      // the second block's end
-        case 0xFD: return 512 - 2 + detail % 4;          // the first block's end
-        default: return detail % 64;
-    }
+// A hash of the whole input: any change to it, anywhere, picks another value.
+std::uint32_t hashOf(const uint8_t* data, size_t size) {
+    std::uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
 }
 
-// The file the input stands for (see the top of the file).
-std::string fileBytes(const uint8_t* data, size_t size) {
-    if (size == 0) return {};
+// How many records a repeating input fills: mostly a few, so that runs stay fast, and now and
+// then a number either side of a block boundary or of the largest number of cards. A large file
+// costs a run hundreds of times longer than a small one, and most changes the fuzzer makes to
+// an input that asked for one would keep asking: so only one such input in 8 (a block boundary)
+// or in 64 (the most cards) gets its large file, chosen by the input's hash, and the others get
+// a few records.
+std::size_t repeatedRecords(uint8_t kind, uint8_t detail, std::uint32_t hash) {
+    switch (kind) {
+        case 0xFF:
+            if (hash % 64 == 0) return kMaxCards - 2 + detail % 4;  // 32765 to 32768
+            break;
+        case 0xFE:
+            if (hash % 8 == 0) return 2 * 512 - 2 + detail % 4;  // the second block's end
+            break;
+        case 0xFD:
+            if (hash % 8 == 0) return 512 - 2 + detail % 4;  // the first block's end
+            break;
+    }
+    return detail % 64;
+}
+
+// The file the input stands for (see the top of the file), built in `bytes`. The large buffers
+// of a run are kept for the next one: a fresh allocation of a full file's 22 MB each run would
+// spend most of the run in page faults.
+void fillFileBytes(std::string& bytes, const uint8_t* data, size_t size) {
+    bytes.clear();
+    if (size == 0) return;
     const uint8_t mode = data[0];
-    if ((mode & 1) == 0 || size < 4) return std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    if ((mode & 1) == 0 || size < 4) {
+        bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+        return;
+    }
     const std::size_t unit = (mode & 2) ? kLegacyRecordSize : kRecordSize;
-    const std::size_t length = repeatedRecords(data[1], data[2]) * unit + data[3] % unit;
-    const std::string pattern = size > 4 ? std::string(reinterpret_cast<const char*>(data + 4), size - 4)
-                                         : std::string(1, ' ');
-    std::string bytes;
+    const std::size_t length = repeatedRecords(data[1], data[2], hashOf(data, size)) * unit + data[3] % unit;
+    const std::string_view pattern = size > 4 ? std::string_view(reinterpret_cast<const char*>(data + 4), size - 4)
+                                              : std::string_view(" ");
     bytes.reserve(length);
-    while (bytes.size() < length) bytes.append(pattern, 0, std::min(pattern.size(), length - bytes.size()));
-    return bytes;
+    bytes.append(pattern.substr(0, length));
+    // Doubling what is already there fills tens of megabytes in a few copies.
+    while (bytes.size() < length) bytes.append(bytes, 0, std::min(bytes.size(), length - bytes.size()));
 }
 
 void write(const std::filesystem::path& file, const std::string& bytes) {
@@ -60,7 +85,21 @@ void write(const std::filesystem::path& file, const std::string& bytes) {
     if (!out.flush()) std::abort();
 }
 
-std::string bytesOf(const std::filesystem::path& file) { return readWholeFile(file).value_or(std::string()); }
+// Whether the file holds exactly `expected`, read a chunk at a time into a buffer kept from run
+// to run.
+bool holds(const std::filesystem::path& file, std::string_view expected) {
+    static std::string chunk(1 << 20, '\0');
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return expected.empty() && !std::filesystem::exists(file);
+    std::size_t offset = 0;
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (expected.substr(offset, got) != std::string_view(chunk.data(), got)) return false;
+        offset += got;
+    }
+    return offset == expected.size();
+}
 
 // The strict check and the reader that takes either layout as it is: reading changes nothing,
 // and an older-layout file reads exactly as its conversion then writes it.
@@ -69,7 +108,8 @@ void readWithoutConverting(const std::filesystem::path& file, const std::string&
         const CardFileCheck strict = checkCardFile(file);
         check(strict.count >= 0 && strict.count <= kMaxCards);
         AnyLayoutReader reader(file, strict);
-        std::string seen;
+        static std::string seen;
+        seen.clear();
         for (auto block = reader.next(); !block.empty(); block = reader.next())
             seen.append(reinterpret_cast<const char*>(block.data()), block.size_bytes());
         check(seen.size() == static_cast<size_t>(strict.count) * kRecordSize);
@@ -78,13 +118,13 @@ void readWithoutConverting(const std::filesystem::path& file, const std::string&
             check(seen.compare(seen.size() - kRecordSize, kRecordSize, reinterpret_cast<const char*>(&last),
                                kRecordSize) == 0);
         }
-        check(bytesOf(file) == before);
+        check(holds(file, before));
         if (strict.isLegacy()) {
             convertLegacyFile(file);
-            check(bytesOf(file) == seen);
+            check(holds(file, seen));
         }
     } catch (const CardFileError&) {
-        check(bytesOf(file) == before);
+        check(holds(file, before));
     }
 }
 
@@ -133,7 +173,8 @@ void readAndRewrite(const std::filesystem::path& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = fuzz::ScratchFolder::path() / "cards.quidx";
-    const std::string bytes = fileBytes(data, size);
+    static std::string bytes;
+    fillFileBytes(bytes, data, size);
     write(file, bytes);
     readWithoutConverting(file, bytes);
     readAndRewrite(file);
