@@ -37,25 +37,25 @@ std::uint32_t hashOf(const uint8_t* data, size_t size) {
     return hash;
 }
 
-// How many records a repeating input fills: mostly a few, so that runs stay fast, and now and
+// How many records a repeating input fills: mostly up to 15, so that runs stay fast, and now and
 // then a number either side of a block boundary or of the largest number of cards. A large file
 // costs a run hundreds of times longer than a small one, and most changes the fuzzer makes to
-// an input that asked for one would keep asking: so only one such input in 8 (a block boundary)
-// or in 64 (the most cards) gets its large file, chosen by the input's hash, and the others get
+// an input that asked for one would keep asking: so only one such input in 32 (a block boundary)
+// or in 256 (the most cards) gets its large file, chosen by the input's hash, and the others get
 // a few records.
 std::size_t repeatedRecords(uint8_t kind, uint8_t detail, std::uint32_t hash) {
     switch (kind) {
         case 0xFF:
-            if (hash % 64 == 0) return kMaxCards - 2 + detail % 4;  // 32765 to 32768
+            if (hash % 256 == 0) return kMaxCards - 2 + detail % 4;  // 32765 to 32768
             break;
         case 0xFE:
-            if (hash % 8 == 0) return 2 * 512 - 2 + detail % 4;  // the second block's end
+            if (hash % 32 == 0) return 2 * 512 - 2 + detail % 4;  // the second block's end
             break;
         case 0xFD:
-            if (hash % 8 == 0) return 512 - 2 + detail % 4;  // the first block's end
+            if (hash % 32 == 0) return 512 - 2 + detail % 4;  // the first block's end
             break;
     }
-    return detail % 64;
+    return detail % 16;
 }
 
 // The file the input stands for (see the top of the file), built in `bytes`. The large buffers

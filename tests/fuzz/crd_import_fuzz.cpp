@@ -23,12 +23,17 @@ void readEveryCard(std::string bytes) {
     // Counts beyond the file are what a user may type: two past the stored count are tried. The
     // first cards are enough to reach every path; more only slow each run down.
     const int count = std::min(reader.storedCount() + 2, 64);
-    for (int i = 1; i <= count; ++i) {
+    bool indexEnds = false;
+    for (int i = 1; i <= count && !indexEnds; ++i) {
         try {
             const std::string title = reader.title(i);
             check(title.size() <= 41 && title.find('\0') == std::string::npos);
             check(reader.titleOffset(i) + title.size() >= reader.titleOffset(i));
         } catch (const CardfileFormatError&) {
+            // The index entry is cut short, and every later entry lies further on: after this
+            // card's text is tried, the rest would only fail the same way, each failure costing
+            // far more than a card read under the sanitizers.
+            indexEnds = true;
         }
         try {
             const std::string text = reader.text(i);
