@@ -506,10 +506,34 @@ void runImport(const CommandLine& line, Terminal& term) {
     term.out << cardsText(count) << " imported\n";
 }
 
-// Messages go on one line whatever the error text holds.
-std::string oneLine(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return text;
+// Messages go on one line whatever the error text holds, and a file name cannot send commands
+// to the terminal: line breaks become blanks, and every other control character, the C1 ones
+// written in UTF-8 among them, is shown as \xHH (its bytes).
+std::string oneLine(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(text.size());
+    auto escape = [&](unsigned char byte) {
+        line += "\\x";
+        line += kHex[byte >> 4];
+        line += kHex[byte & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == '\n' || byte == '\r') {
+            line += ' ';
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            escape(byte);
+            escape(next);
+            ++i;
+        } else {
+            line += static_cast<char>(byte);
+        }
+    }
+    return line;
 }
 
 }  // namespace

@@ -264,6 +264,9 @@ TEST(Cli, FailuresExitWithAMessageAndWriteNothing) {
         {{"import", "CUT_CRD", "NEW"}, 1, "A long record has caused an error"},
         // A title must stay on one line of the title list.
         {{"add", "FILE", "Two\nlines"}, 1, "line break"},
+        // A file name shown in a message cannot break its line or send commands to the terminal.
+        {{"count", "nofolder/\x1B]0;owned\x07\n\xC2\x9B" "2J.quidx"}, 1, "nofolder/\\x1B]0;owned\\x07 \\xC2\\x9B2J.quidx"},
+        {{"frob\x1B[2J"}, 2, "frob\\x1B[2J"},
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -277,6 +280,7 @@ TEST(Cli, FailuresExitWithAMessageAndWriteNothing) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("quiddex-cli: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x07\x1B\x9B"), std::string::npos) << r.err;
         if (c.status == 2) {
             EXPECT_NE(r.err.find("usage: quiddex-cli"), std::string::npos) << r.err;
         } else {
