@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -93,6 +94,19 @@ TEST_F(DefaultFileTest, ViewDefaultFileSizesTheNoticeToItsText) {
         }
         notice().Timer1_Timer();
     }
+}
+
+TEST_F(DefaultFileTest, NoticeForAVeryLongPathIsNoWiderThanTheScreen) {
+    launch();
+    const std::string path = "/" + std::string(3000, 'W') + ".quidx";
+    setSetting("DefaultFile", path);
+    files->mnuViewDefaultFile_Click();
+    const int screenWidth = notice().screen()->availableGeometry().width();
+    EXPECT_EQ(notice().txtCurrentFile->text(), QString::fromStdString(path));
+    EXPECT_EQ(notice().width(), screenWidth);
+    EXPECT_LE(notice().txtCurrentFile->geometry().right(), notice().width());
+    EXPECT_EQ(notice().txtCurrentFile->cursorPosition(), 0);
+    notice().Timer1_Timer();
 }
 
 TEST_F(DefaultFileTest, NoticeClosesItselfWhenItsTimerFiresAndIsNeverDoubled) {

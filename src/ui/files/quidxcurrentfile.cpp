@@ -6,8 +6,12 @@
 #include "ui/common/Twips.h"
 #include "ui/main/quidxmain.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quiddex {
 
@@ -43,6 +47,7 @@ quidxcurrentfile::quidxcurrentfile(quidxmain& main, QWidget* parent) : QWidget(p
 void quidxcurrentfile::fitToText(int n) {
     setFixedWidth(twips(qRound(n * kWindowTwipsPerChar)));
     txtCurrentFile->resize(twips(qRound(n * kTextTwipsPerChar)), txtCurrentFile->height());
+    keepWithinScreen();
 }
 
 void quidxcurrentfile::showText(const QString& text) {
@@ -52,6 +57,18 @@ void quidxcurrentfile::showText(const QString& text) {
     widenToText(txtCurrentFile);
     const int needed = txtCurrentFile->geometry().right() + 1 + twips(kTextLeft);
     if (needed > width()) setFixedWidth(needed);
+    keepWithinScreen();
+}
+
+void quidxcurrentfile::keepWithinScreen() {
+    // No wider than the screen: past that, the box shows the path's start.
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn) return;
+    const int widest = shownOn->availableGeometry().width();
+    if (width() <= widest) return;
+    setFixedWidth(widest);
+    const int margins = txtCurrentFile->x() + twips(kTextLeft);
+    txtCurrentFile->resize(std::max(widest - margins, 0), txtCurrentFile->height());
 }
 
 void quidxcurrentfile::Timer1_Timer() { close(); }

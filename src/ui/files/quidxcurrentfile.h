@@ -26,16 +26,19 @@ public:
 
     explicit quidxcurrentfile(quidxmain& main, QWidget* parent = nullptr);
 
-    // Sizes the window and its text box for a text of n characters.
+    // Sizes the window and its text box for a text of n characters, no wider than the screen.
     void fitToText(int n);
     // Puts the text in the box, showing its start; box and window grow when it would not
-    // fit them as sized.
+    // fit them as sized, up to the width of the screen.
     void showText(const QString& text);
     // Five seconds after loading: the notice goes.
     void Timer1_Timer();
 
     QLineEdit* txtCurrentFile = nullptr;
     QTimer* Timer1 = nullptr;
+
+private:
+    void keepWithinScreen();
 };
 
 }  // namespace quiddex
