@@ -26,7 +26,7 @@ expected=(
   share/icons/hicolor/scalable/apps/quiddex.svg
   share/metainfo/org.quiddex.Quiddex.metainfo.xml
   share/mime/packages/quiddex.xml
-  share/man/man1/quiddex-cli.1
+  share/man/man1/quiddex-cli.1.gz
 )
 for f in "${expected[@]}"; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
@@ -68,7 +68,7 @@ else
 fi
 
 if command -v groff >/dev/null; then
-  warnings=$(groff -man -ww -z "$prefix/share/man/man1/quiddex-cli.1" 2>&1)
+  warnings=$(gzip -dc "$prefix/share/man/man1/quiddex-cli.1.gz" | groff -man -ww -z 2>&1)
   [ -z "$warnings" ] || fail "the manual page: $warnings"
 else
   skip "groff is not installed"
