@@ -181,9 +181,10 @@ void quidxmain::insertAndShow(const CardRecord& card) {
     // this card rather than refusing it.
     openCardFile(file);
     // Cards go only into a card file: a picture or a text put in its place is left as it is.
-    if (checkCardFile(file).isLegacy())
+    const CardFileCheck cards = checkCardFile(file);
+    if (cards.isLegacy())
         throw CardFileError(file.string() + " holds cards of the older layout; open it again to convert it", file);
-    int count = CountCards(file);
+    const int count = cards.count;
     int placed = insertRecord(file, card, [](int, int) { repaintDuringWork(); });
     if (placed <= count) {
         // The file was rewritten with the card inside it: the new number is known before
