@@ -49,10 +49,13 @@ constexpr std::string_view kUsage =
     "       quiddex-cli print FILE OUT (--all | --card N) [--file-name]\n"
     "       quiddex-cli import CRD OUT [--count N]\n"
     "Cards are numbered from 1 in file order. CONTENTS - reads the contents from standard\n"
-    "input. print sends the printer's bytes to OUT: a file or device, - for standard output,\n"
-    "or |COMMAND ARGS... to feed a command; --file-name puts the file's name on the first page\n"
-    "of --all. Text on the terminal is UTF-8; card files keep their Windows-1252 bytes. list and\n"
-    "show print control characters as \\t \\n \\r \\e \\xHH and a backslash as \\\\.\n"
+    "input; a title longer than 64 characters or contents longer than 600 (a line break counts\n"
+    "two) are cut to fit, with a note on standard error. export writes the text to OUT, or to\n"
+    "standard output for -. print sends the printer's bytes to OUT: a file or device, - for\n"
+    "standard output, or |COMMAND ARGS... to feed a command; --file-name puts the file's name\n"
+    "on the first page of --all. Text on the terminal is UTF-8; card files keep their\n"
+    "Windows-1252 bytes. list and show print control characters as \\t \\n \\r \\e \\xHH and a\n"
+    "backslash as \\\\.\n"
     "import turns a Windows 3.1 Cardfile file into a new card file OUT (never over an existing\n"
     "file), taking the card count from the file unless --count N gives it.\n";
 
@@ -305,6 +308,22 @@ std::string readAll(std::istream& in) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Where a command sends its bytes when OUT is "-".
+std::function<void(std::string_view)> standardOutput(Terminal& term) {
+    return [&term](std::string_view bytes) {
+        term.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+}
+
+// Cuts text to a card field's width as a card box keeps it: a CR LF line break counts two and
+// is never split, so one that no longer fits whole is left out. True when anything was cut.
+bool cutToField(std::string& text, std::size_t width) {
+    if (text.size() <= width) return false;
+    const bool splitsLineBreak = width > 0 && text[width - 1] == '\r' && text[width] == '\n';
+    text.resize(splitsLineBreak ? width - 1 : width);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The commands. Only add and remove write the card file; the others read it as it is, in
 // either layout.
@@ -354,7 +373,10 @@ void runAdd(const CommandLine& line, Terminal& term) {
     if (line.operands.size() > 2) {
         contents = line.operands[2] == "-" ? readAll(term.in) : line.operands[2];
     }
-    CardRecord card = CardRecord::make(title, EncodeText(withCardLineBreaks(cp1252::fromUtf8(contents))));
+    contents = withCardLineBreaks(cp1252::fromUtf8(contents));
+    const bool titleCut = cutToField(title, kTitleWidth);
+    const bool contentsCut = cutToField(contents, kContentsWidth);
+    CardRecord card = CardRecord::make(title, EncodeText(contents));
 
     std::error_code ec;
     if (fs::status(file, ec).type() == fs::file_type::not_found) {
@@ -371,6 +393,15 @@ void runAdd(const CommandLine& line, Terminal& term) {
         bringUpToDate(file, check, term.err);
     }
     term.out << insertRecord(file, card) << '\n';
+    // Stored, but not whole: the user learns what was left out.
+    if (titleCut) {
+        term.err << kPrefix << "note: the title was cut to the " << kTitleWidth
+                 << " characters a card title holds\n";
+    }
+    if (contentsCut) {
+        term.err << kPrefix << "note: the contents were cut to the " << kContentsWidth
+                 << " characters a card holds (a line break counts two)\n";
+    }
 }
 
 void runRemove(const CommandLine& line, Terminal& term) {
@@ -395,12 +426,17 @@ void runSearch(const CommandLine& line, Terminal& term) {
     }
 }
 
-void runExport(const CommandLine& line, Terminal&) {
+void runExport(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
     if (line.operands[1].empty()) throw CommandError("no export file name given");
     fs::path target(line.operands[1]);
 
     CardFileCheck check = checkCardFile(file);
+    if (line.operands[1] == "-") {
+        AnyLayoutReader reader(file, check);
+        sendTextExport(reader, standardOutput(term));
+        return;
+    }
     std::error_code ec;
     fs::file_status targetStatus = fs::status(target, ec);
     if (fs::is_directory(targetStatus)) {
@@ -418,11 +454,7 @@ void runExport(const CommandLine& line, Terminal&) {
 std::function<void(std::string_view)> printDestination(const std::string& out, const fs::path& file,
                                                        Terminal& term,
                                                        std::unique_ptr<PrinterTarget>& target) {
-    if (out == "-") {
-        return [&term](std::string_view bytes) {
-            term.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        };
-    }
+    if (out == "-") return standardOutput(term);
     if (out.empty()) throw CommandError("no printer output given");
     if (out.front() != '|') {
         fs::path path(out);

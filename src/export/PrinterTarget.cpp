@@ -7,7 +7,6 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
-#include <iterator>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,20 +17,28 @@ extern char** environ;
 namespace quiddex {
 namespace {
 
+// True when path lies inside folder (not the folder itself), by their names alone: a device
+// that is missing cannot be looked at.
+bool liesInside(const fs::path& path, const fs::path& folder) {
+    fs::path base = fs::absolute(folder).lexically_normal();
+    if (!base.has_filename()) base = base.parent_path();  // "/dev/" is "/dev"
+    fs::path inside = fs::absolute(path).lexically_normal().lexically_relative(base);
+    return !inside.empty() && inside != "." && *inside.begin() != "..";
+}
+
 // A device or a file. A regular file is replaced whole once the print is complete, so a failed
 // print never leaves half a file; a device is written as a stream.
 class PathTarget : public PrinterTarget {
 public:
-    explicit PathTarget(const fs::path& path) : out_(refuseMissingDevice(path)) {}
+    PathTarget(const fs::path& path, const fs::path& devices) : out_(refuseMissingDevice(path, devices)) {}
     void write(std::string_view bytes) override { out_.write(bytes); }
     void close() override { out_.commit(); }
 
 private:
-    // A device that is not there (no printer attached) must not become a plain file in /dev.
-    static const fs::path& refuseMissingDevice(const fs::path& path) {
-        fs::path full = fs::absolute(path).lexically_normal();
-        auto second = std::next(full.begin());
-        if (second != full.end() && *second == "dev" && !fileStatus(path)) {
+    // A device that is not there (no printer attached) must not become a plain file among the
+    // devices.
+    static const fs::path& refuseMissingDevice(const fs::path& path, const fs::path& devices) {
+        if (liesInside(path, devices) && !fileStatus(path)) {
             throwFileError("Cannot open the printer", path, ENOENT);
         }
         return path;
@@ -167,10 +174,10 @@ std::vector<std::string> splitCommandWords(std::string_view command) {
     return words;
 }
 
-std::unique_ptr<PrinterTarget> PrinterTarget::open(std::string_view port) {
+std::unique_ptr<PrinterTarget> PrinterTarget::open(std::string_view port, const fs::path& devices) {
     if (port.empty()) port = kDefaultPrinterPort;
     if (port.front() == '|') return std::make_unique<CommandTarget>(port.substr(1));
-    return std::make_unique<PathTarget>(fs::path(port));
+    return std::make_unique<PathTarget>(fs::path(port), devices);
 }
 
 }  // namespace quiddex

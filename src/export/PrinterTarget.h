@@ -4,6 +4,7 @@
 // receives the bytes on its standard input (for a print queue: "|lp -o raw"). The command's
 // words are split on blanks and run directly, never through a shell.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,12 +13,16 @@
 namespace quiddex {
 
 inline constexpr std::string_view kDefaultPrinterPort = "/dev/lp0";
+// Where the system's devices are: a path in it that is not there is a printer not attached.
+inline constexpr std::string_view kDevicesFolder = "/dev";
 
 class PrinterTarget {
 public:
     // Opens the target named by `port` (empty: kDefaultPrinterPort). Throws FileError when it
-    // cannot be opened or the command cannot start.
-    static std::unique_ptr<PrinterTarget> open(std::string_view port);
+    // cannot be opened or the command cannot start, and when it names a path in `devices` that
+    // is not there, rather than making a plain file among the devices.
+    static std::unique_ptr<PrinterTarget> open(std::string_view port,
+                                               const std::filesystem::path& devices = kDevicesFolder);
 
     virtual ~PrinterTarget() = default;
     // Throws FileError when the bytes cannot be sent.

@@ -69,4 +69,13 @@ void writeTextExport(AnyLayoutReader& records, const std::filesystem::path& card
     reportingFailuresAsCardFileErrors(cardFile, out, [&] { writeRecordsAsText(records, out); });
 }
 
+void sendTextExport(AnyLayoutReader& records, const std::function<void(std::string_view)>& send) {
+    std::string text;
+    for (auto block = records.next(); !block.empty(); block = records.next()) {
+        text.clear();
+        for (const CardRecord& record : block) text += exportRecordText(record);
+        send(text);
+    }
+}
+
 }  // namespace quiddex

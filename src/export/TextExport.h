@@ -6,7 +6,9 @@
 #include "cardstore/LegacyCardFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace quiddex {
 
@@ -25,5 +27,9 @@ void refuseExportOverCardFile(const std::filesystem::path& cardFile, const std::
 // read, never converted. cardFile names it in messages.
 void writeTextExport(AnyLayoutReader& records, const std::filesystem::path& cardFile,
                      const std::filesystem::path& out);
+
+// The same text handed to `send` a block of records at a time (for standard output, which
+// cannot be replaced whole: what was sent before a failure stays sent).
+void sendTextExport(AnyLayoutReader& records, const std::function<void(std::string_view)>& send);
 
 }  // namespace quiddex

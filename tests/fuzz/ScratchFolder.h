@@ -25,13 +25,19 @@ public:
 private:
     ScratchFolder() {
         setDurableSyncs(false);
-        std::error_code error;
-        // Memory-backed where the system has it, so the runs do not wear the disk either.
-        std::filesystem::path base = "/dev/shm";
-        if (!std::filesystem::is_directory(base, error)) base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "quiddex-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
+        // Memory-backed where the session has such a folder, so the runs do not wear the disk
+        // either; never among the system's devices.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        for (const std::filesystem::path& base : {std::filesystem::path(runtime ? runtime : ""),
+                                                  std::filesystem::temp_directory_path()}) {
+            if (base.empty()) continue;
+            std::string pattern = (base / "quiddex-fuzz-XXXXXX").string();
+            if (::mkdtemp(pattern.data())) {
+                path_ = pattern;
+                return;
+            }
+        }
+        std::abort();
     }
     ~ScratchFolder() {
         std::error_code ignored;

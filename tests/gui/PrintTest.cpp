@@ -161,7 +161,8 @@ TEST_F(PrintTest, ToolbarButtonNeedsAnOpenFileAndTextInABox) {
 
 struct FailureCase {
     const char* name;
-    std::string port;          // the printer target; empty: the card file itself
+    std::string port;          // the printer target ("$DIR": the test's folder); empty: the card file itself
+    bool allCards;             // All Cards, answered No; otherwise Current Card
     bool sendingShown;         // the failure came after the first lines were sent
 };
 
@@ -172,22 +173,40 @@ TEST_P(PrintFailureTest, EveryFailureSaysPrintingErrorAndTheStatusReturnsOnlyOnc
     const fs::path file = launchWith({bob});
     main().showCard(1);
     const QString before = main().statusText();
-    setSetting("PrinterPort", c.port.empty() ? file.string() : c.port);
+    // A command that ends by a signal rather than an exit of its own.
+    writeBytes(dir / "killed.sh", "kill -KILL $$\n");
+    std::string port = c.port.empty() ? file.string() : c.port;
+    if (auto at = port.find("$DIR"); at != std::string::npos) port.replace(at, 4, dir.path().string());
+    setSetting("PrinterPort", port);
 
-    printWith([&] { choose("mnuPrintCurrentCard"); });
+    if (c.allCards) {
+        prompter.answer(PromptAnswer::No);
+        printWith([&] { choose("mnuPrintAll"); });
+    } else {
+        printWith([&] { choose("mnuPrintCurrentCard"); });
+    }
 
     expectPrintingError();
-    EXPECT_EQ(main().statusText(), c.sendingShown ? QStringLiteral("Sending Card to printer") : before);
+    const QString sending = c.allCards ? QStringLiteral("Sending file to printer") : QStringLiteral("Sending Card to printer");
+    EXPECT_EQ(main().statusText(), c.sendingShown ? sending : before);
     EXPECT_EQ(PrintDisplay()->isActive(), c.sendingShown);
+    if (c.sendingShown) {
+        // Three seconds later the browsing text is back, as after a print that went through.
+        commands().PrintDisplay_Timer();
+        EXPECT_EQ(main().statusText(), "Viewing  1 of  1");
+    }
     EXPECT_EQ(fileBytes(file), cardFileBytes({bob}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, PrintFailureTest,
-    ::testing::Values(FailureCase{"FolderMissing", "/nonexistent-folder/printer", false},
-                      FailureCase{"CommandMissing", "|no-such-printer-command-here", false},
-                      FailureCase{"CommandFails", "|false", true},
-                      FailureCase{"TheCardFileItself", "", false}),
+    ::testing::Values(FailureCase{"FolderMissing", "/nonexistent-folder/printer", false, false},
+                      FailureCase{"CommandMissing", "|no-such-printer-command-here", false, false},
+                      FailureCase{"CommandFails", "|false", false, true},
+                      FailureCase{"TheCardFileItself", "", false, false},
+                      FailureCase{"AllCardsFolderMissing", "/nonexistent-folder/printer", true, false},
+                      FailureCase{"AllCardsCommandFails", "|false", true, true},
+                      FailureCase{"AllCardsCommandKilled", "|sh $DIR/killed.sh", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintTest, ACardFileThatHasGoneFailsBeforeAnythingIsSent) {

@@ -203,6 +203,37 @@ TEST_F(SearchTest, IndicatorGainsADotForEveryTenthRecordNumberPassed) {
     EXPECT_EQ(closing->lblSearchIndicator->text(), "Searching.");
 }
 
+TEST_F(SearchTest, FindNextResumingAtATenthRecordCountsItsDot) {
+    std::vector<Card> cards = numberedCards(35);
+    for (int n : {9, 11, 19, 20, 21}) cards[n - 1].title = "Mark " + std::to_string(n);
+    startWith(cards);
+    struct Step {
+        int match;  // 0: the search reaches the end
+        const char* indicator;
+    };
+    const Step steps[] = {
+        {9, "Searching"},    // records 1 to 8
+        {11, "Searching."},  // resumes at 10, the match's neighbour: 10 is passed
+        {19, "Searching"},   // 12 to 18
+        {20, "Searching"},   // resumes at 20 and matches there: a match is no record passed
+        {21, "Searching"},   // resumes at 21
+        {0, "Searching."},   // 22 to 35 passes 30
+    };
+    QPointer<Search> w = open();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.match);
+        ASSERT_FALSE(w.isNull());
+        find("Mark", Field::Titles);
+        if (step.match) {
+            EXPECT_EQ(shownCard(), step.match);
+            EXPECT_EQ(w->SearchPosition, step.match + 1);
+        } else {
+            expectSearchEnded();
+        }
+        EXPECT_EQ(w->lblSearchIndicator->text(), step.indicator);
+    }
+}
+
 TEST_F(SearchTest, NoFileOpenEndsTheSearch) {
     startWith({{"Ann", ""}});
     main().showNoFile();

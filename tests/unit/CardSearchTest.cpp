@@ -41,6 +41,10 @@ TEST(CardSearchTest, MatchesTitleOrDecodedContents) {
         {fullTitle, "", T, " ", false, false},       // a full title has no padding
         {"caf\xE9", "", T, "CAF\xC9", false, true},  // accented letters fold too
         {"caf\xE9", "", T, "CAF\xC9", true, false},
+        {"M\xFCller", "", T, "M\xE9", false, false},   // "Mé" does not find "Müller": é is not ü
+        {"M\xFCller", "", T, "M\xDC", false, true},    // "MÜ" does
+        {"M\xDCLLER", "", T, "m\xFC", false, true},    // "mü" finds "MÜLLER"
+        {"M\xFCller", "", T, "M\xDC", true, false},
         {"a{b", "", T, "A[B", false, false},         // only letters fold
         {"Apple pie", "hello", T, "hello", false, false},
         {"Title", "Hello world", C, "hello", false, true},

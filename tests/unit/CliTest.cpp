@@ -313,24 +313,36 @@ TEST(Cli, HelpPrintsUsageOnStandardOutput) {
 }
 
 TEST(Cli, AddStoresTheCardAsTheProgramWould) {
+    const std::string titleCut = "quiddex-cli: note: the title was cut to the 64 characters a card title holds\n";
+    const std::string contentsCut =
+        "quiddex-cli: note: the contents were cut to the 600 characters a card holds (a line break counts two)\n";
     struct Case {
         const char* name;
         std::vector<std::string> args;  // after "add FILE"
         std::string input;
         std::string storedTitle;
         std::string storedContents;  // plain, before encoding
+        std::string err;             // what standard error says (a cut is never silent)
     };
     const Case cases[] = {
         {"contents from standard input, LF made CR LF",
-         {"Notes", "-"}, "first\nsecond\r\nthird\n", "Notes", "first\r\nsecond\r\nthird\r\n"},
-        {"contents argument", {"Notes", "a\nb"}, "", "Notes", "a\r\nb"},
-        {"no contents", {"Notes"}, "ignored", "Notes", ""},
-        {"empty standard input", {"Notes", "-"}, "", "Notes", ""},
+         {"Notes", "-"}, "first\nsecond\r\nthird\n", "Notes", "first\r\nsecond\r\nthird\r\n", ""},
+        {"contents argument", {"Notes", "a\nb"}, "", "Notes", "a\r\nb", ""},
+        {"no contents", {"Notes"}, "ignored", "Notes", "", ""},
+        {"empty standard input", {"Notes", "-"}, "", "Notes", "", ""},
+        {"both fields exactly full", {std::string(64, 't'), "-"}, std::string(600, 'c'), std::string(64, 't'),
+         std::string(600, 'c'), ""},
         {"cut after conversion to the code page",
          {std::string(70, 'x'), repeated("\xC3\xA9", 700)},  // é in UTF-8
-         "", std::string(64, 'x'), std::string(600, '\xE9')},
+         "", std::string(64, 'x'), std::string(600, '\xE9'), titleCut + contentsCut},
+        {"title cut", {std::string(65, 'x')}, "", std::string(64, 'x'), "", titleCut},
+        {"contents from standard input cut", {"Long", "-"}, std::string(601, 'c'), "Long", std::string(600, 'c'),
+         contentsCut},
         {"line breaks count two bytes", {"Breaks", std::string(400, '\n')}, "", "Breaks",
-         repeated("\r\n", 300)},
+         repeated("\r\n", 300), contentsCut},
+        {"full with whole line breaks", {"Breaks", std::string(300, '\n')}, "", "Breaks", repeated("\r\n", 300), ""},
+        {"a line break that does not fit whole is left out", {"Edge", std::string(599, 'x') + "\ny"}, "", "Edge",
+         std::string(599, 'x'), contentsCut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +354,7 @@ TEST(Cli, AddStoresTheCardAsTheProgramWould) {
 
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "1\n");  // the file is created with this one card
+        EXPECT_EQ(r.err, c.err);
         EXPECT_TRUE(readBytes(dir / "new.quidx") == recordBytes({c.storedTitle, c.storedContents}));
     }
 }
@@ -598,6 +611,16 @@ TEST(Cli, ExportWritesTheTextExportAtTheGivenPath) {
                                               "\r\n\r\n");
     EXPECT_EQ(empty.status, 0) << empty.err;
     EXPECT_EQ(readBytes(dir / "empty.txt"), "");
+
+    // "-" is standard output, as for print: no file of that name is made.
+    const std::vector<std::string> before = filesIn(dir.path());
+    CliResult onTerminal = runTool({"export", (dir / "bob.quidx").string(), "-"});
+    EXPECT_EQ(onTerminal.status, 0) << onTerminal.err;
+    EXPECT_EQ(onTerminal.err, "");
+    EXPECT_TRUE(onTerminal.out == readBytes(dir / "bob.txt"));
+    EXPECT_EQ(runTool({"export", (dir / "empty.quidx").string(), "-"}).out, "");
+    EXPECT_FALSE(fs::exists("-"));
+    EXPECT_EQ(filesIn(dir.path()), before);
 }
 
 TEST(Cli, PrintSendsThePrintersBytesToAFileACommandOrStandardOutput) {

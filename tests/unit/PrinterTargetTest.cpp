@@ -13,8 +13,8 @@ namespace {
 
 using namespace quiddex::testing;
 
-void printTo(const std::string& port, const std::string& bytes) {
-    auto target = PrinterTarget::open(port);
+void printTo(const std::string& port, const std::string& bytes, const fs::path& devices = kDevicesFolder) {
+    auto target = PrinterTarget::open(port, devices);
     target->write(bytes);
     target->close();
 }
@@ -47,6 +47,12 @@ TEST(PrinterTarget, CommandReceivesTheBytesOnItsInputWithItsWordsAsArguments) {
 
 TEST(PrinterTarget, EveryFailureThrows) {
     TempDir dir;
+    // The test's own devices folder: nothing is ever made among the system's devices.
+    const fs::path devices = dir / "dev";
+    fs::create_directory(devices);
+    // A command ended by a signal, not by an exit of its own.
+    const fs::path killed = dir / "killed.sh";
+    writeBytes(killed, "kill -KILL $$\n");
     std::string big(1 << 20, 'x');  // more than a pipe holds, so a command that reads nothing breaks it
     struct Case {
         std::string port;
@@ -55,19 +61,39 @@ TEST(PrinterTarget, EveryFailureThrows) {
     const Case cases[] = {
         {(dir / "no-such-folder" / "printer").string(), "x"},
         {dir.path().string(), "x"},                    // a folder
-        {"/dev/quiddex-no-such-printer", "x"},          // a device that is not attached
+        {(devices / "lp9").string(), "x"},              // a device that is not attached
+        {(devices / "usb" / ".." / "lp9").string(), "x"},
         {"|", "x"},                                      // no command
         {"|  ", "x"},
         {"|quiddex-no-such-command-here", "x"},
         {"|false", "x"},
         {"|false", big},                                 // the reader goes away mid-print
         {"|grep -q no-such-line", "x"},                 // reads it all, then exits with 1
+        {"|sh " + killed.string(), "x"},
+        {"|sh " + killed.string(), big},
     };
     for (const Case& c : cases) {
-        EXPECT_THROW(printTo(c.port, c.bytes), FileError) << c.port;
+        EXPECT_THROW(printTo(c.port, c.bytes, devices), FileError) << c.port << " (" << c.bytes.size() << " bytes)";
     }
-    EXPECT_FALSE(fs::exists("/dev/quiddex-no-such-printer"));
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(filesIn(devices), std::vector<std::string>{});
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"dev", "killed.sh"}));
+}
+
+TEST(PrinterTarget, OnlyAMissingPathAmongTheDevicesIsRefused) {
+    TempDir dir;
+    const fs::path devices = dir / "dev";
+    fs::create_directory(devices);
+    writeBytes(devices / "lp0", "");  // stands for an attached printer
+    printTo((devices / "lp0").string(), "to the printer", devices);
+    EXPECT_EQ(readBytes(devices / "lp0"), "to the printer");
+    // Beside the devices folder, a missing file is made as usual; a name that only begins
+    // like the folder's is not inside it.
+    printTo((dir / "devices-not").string(), "a file", devices);
+    EXPECT_EQ(readBytes(dir / "devices-not"), "a file");
+    fs::create_directory(dir / "devx");
+    printTo((dir / "devx" / "lp9").string(), "a file", devices.string() + "/");
+    EXPECT_EQ(readBytes(dir / "devx" / "lp9"), "a file");
+    EXPECT_THROW(printTo((devices / "lp9").string(), "x", devices.string() + "/"), FileError);
 }
 
 TEST(PrinterTarget, CommandWordsSplitOnBlanksAndTabs) {
