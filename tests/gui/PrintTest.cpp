@@ -173,8 +173,10 @@ TEST_P(PrintFailureTest, EveryFailureSaysPrintingErrorAndTheStatusReturnsOnlyOnc
     const fs::path file = launchWith({bob});
     main().showCard(1);
     const QString before = main().statusText();
-    // A command that ends by a signal rather than an exit of its own.
-    writeBytes(dir / "killed.sh", "kill -KILL $$\n");
+    // Commands that read the whole print before failing, so the failure never races the first
+    // lines: one exits with a failure, one ends by a signal rather than an exit of its own.
+    writeBytes(dir / "fails.sh", "cat >/dev/null; exit 1\n");
+    writeBytes(dir / "killed.sh", "cat >/dev/null; kill -KILL $$\n");
     std::string port = c.port.empty() ? file.string() : c.port;
     if (auto at = port.find("$DIR"); at != std::string::npos) port.replace(at, 4, dir.path().string());
     setSetting("PrinterPort", port);
@@ -202,10 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, PrintFailureTest,
     ::testing::Values(FailureCase{"FolderMissing", "/nonexistent-folder/printer", false, false},
                       FailureCase{"CommandMissing", "|no-such-printer-command-here", false, false},
-                      FailureCase{"CommandFails", "|false", false, true},
+                      FailureCase{"CommandFails", "|sh $DIR/fails.sh", false, true},
                       FailureCase{"TheCardFileItself", "", false, false},
                       FailureCase{"AllCardsFolderMissing", "/nonexistent-folder/printer", true, false},
-                      FailureCase{"AllCardsCommandFails", "|false", true, true},
+                      FailureCase{"AllCardsCommandFails", "|sh $DIR/fails.sh", true, true},
                       FailureCase{"AllCardsCommandKilled", "|sh $DIR/killed.sh", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
