@@ -13,7 +13,10 @@
 #include "ui/dialer/quidxDialerOptions.h"
 #include "ui/common/PictureButton.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,12 +116,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "Dialing"},
         DialCase{"PrefixesNeverSaved", "555-123-4567", 0, 0, false, "Dial   5551234567", "ATDT5551234567",
                  "Dialing  555-123-4567"},
-        // A click looks at 13 characters: six digits of the number written in groups.
-        DialCase{"ClickSeesThirteenCharacters", "Tel. 555 123 4567", 0, 0, true, "Dial 9  555123", "ATDT9555123",
-                 "Dialing"},
-        // The line break is two of those 13 characters, as the card stores it.
-        DialCase{"LineBreakCountsTwo", "Tel\n555 123 4567", 0, 0, true, "Dial 9  555123", "ATDT9555123", "Dialing"}),
+        // The whole number, however long it is written.
+        DialCase{"NumberWrittenInGroups", "Tel. 555 234 5678", 0, 0, true, "Dial 9 1 5552345678",
+                 "ATDT915552345678", "Dialing  555-234-5678"},
+        DialCase{"AreaCodeInBrackets", "(555) 123-4567 home", 0, 0, true, "Dial 9 1 5551234567", "ATDT915551234567",
+                 "Dialing  555-123-4567"},
+        // The first number of the first line: a second number never joins it.
+        DialCase{"FirstNumberOnly", "555-1234, fax 555-9876\nWork 555-1111", 0, 0, true, "Dial 9  5551234",
+                 "ATDT95551234", "Dialing  555-1234"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialerTest, CursorPromisesWhatTheClickDials) {
+    struct Case {
+        const char* contents;
+        const char* digits;  // empty: the cursor says no and the click asks nothing
+    } cases[] = {
+        {"Tel. 555 234 5678", "5552345678"},
+        {"Phone number 5551234", "5551234"},
+        {"Flat 12, tel. 5551234", ""},
+        {"Tel\n555-1234", ""},
+        {"Ext. 1234", ""},
+    };
+    startWith("");
+    for (const Case& c : cases) {
+        txtComments()->setPlainText(QString::fromUtf8(c.contents));
+        PictureButton* picModem = main().button(QStringLiteral("picModem"));
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), picModem->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(picModem, &move);
+        const bool dialable = *c.digits != '\0';
+        EXPECT_EQ(main().showsAvailableCursor(QStringLiteral("picModem")), dialable) << c.contents;
+
+        if (dialable) prompter.answer(PromptAnswer::No);
+        clickDial();
+        auto shown = prompter.take();
+        ASSERT_EQ(shown.size(), dialable ? 1u : 0u) << c.contents;
+        if (dialable) {
+            EXPECT_EQ(shown[0].text, QString("Dial   ") + c.digits) << c.contents;
+        }
+    }
+}
 
 TEST_F(DialerTest, DialingWindowOffersItsButtonLaterAndClosingItHangsUp) {
     startWith("555-123-4567");
@@ -184,7 +221,7 @@ TEST_F(DialerTest, NothingIsSentWithoutANumberAPortOrAYes) {
         {"", "1", false, nullptr},
         {"555-123-4567", "", false, "Please setup your Com Port"},
         {"Ext. 1234", "1", false, nullptr},
-        {"Phone number 5551234", "1", false, nullptr},
+        {"Flat 12, tel. 5551234", "1", false, nullptr},
         {"555-123-4567", "1", true, nullptr},  // the user answers No
     };
     startWith("");

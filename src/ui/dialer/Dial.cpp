@@ -44,7 +44,7 @@ void Dial::picModem_Click() {
         return;
     }
     MSComm1->setPortNumber(comPortNumber(comPort.toStdString()));
-    s.PhoneNumber = phoneNumberIn(main.selectedOrWholeContents(), kDialWindow);
+    s.PhoneNumber = phoneNumberIn(main.selectedOrWholeContents());
     if (!isDialable(s.PhoneNumber.toStdString())) return;
     const QString outLine = app_.setting(keys::OutLine);
     const QString longAccess = app_.setting(keys::LongAccess);
