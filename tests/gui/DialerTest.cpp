@@ -243,12 +243,14 @@ TEST_F(DialerTest, NothingIsSentWithoutANumberAPortOrAYes) {
     EXPECT_TRUE(modem.received.isEmpty());
 }
 
-TEST_F(DialerTest, OptionsOpenWithNineAndOneAndStoreExactlyWhatIsTyped) {
+TEST_F(DialerTest, OptionsShowTheStoredPrefixesAndStoreExactlyWhatIsTyped) {
     startWith("");
-    setSetting("OutLine", "7");
-    setSetting("LongAccess", "0");
-    action("mnuPhoneDialer")->trigger();
-    quidxDialerOptions* w = dialer().dialerOptions();
+    auto openOptions = [this] {
+        action("mnuPhoneDialer")->trigger();
+        return dialer().dialerOptions();
+    };
+    // Never saved: the usual prefixes are suggested.
+    quidxDialerOptions* w = openOptions();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Dialer Options");
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -262,12 +264,51 @@ TEST_F(DialerTest, OptionsOpenWithNineAndOneAndStoreExactlyWhatIsTyped) {
     EXPECT_EQ(setting("LongAccess"), "");
     EXPECT_EQ(dialer().dialerOptions(), w);  // stays open
 
+    // Opened again, the window shows what is stored, an empty prefix included.
+    w->close();
+    w = openOptions();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtOutLine->text(), " 8,");
+    EXPECT_EQ(w->txtLongAccess->text(), "");
+    w->close();
+    setSetting("OutLine", "7");
+    setSetting("LongAccess", "0");
+    w = openOptions();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtOutLine->text(), "7");
+    EXPECT_EQ(w->txtLongAccess->text(), "0");
+
     // The next dial uses them as stored.
+    setSetting("OutLine", " 8,");
+    setSetting("LongAccess", "");
     txtComments()->setPlainText("555-123-4567");
     prompter.answer(PromptAnswer::Yes);
     clickDial();
     EXPECT_EQ(onlyPrompt().text, "Dial  8,  5551234567");
     EXPECT_EQ(receivedByModem("X0\rH1\rATDT 8,5551234567\r"), "X0\rH1\rATDT 8,5551234567\r");
+}
+
+TEST_F(DialerTest, PrefixesStoredBeforeTheOptionsWereEverSavedAreShown) {
+    startWith("");
+    setSetting("OutLine", "");
+    setSetting("LongAccess", "0");
+    action("mnuPhoneDialer")->trigger();
+    quidxDialerOptions* w = dialer().dialerOptions();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtOutLine->text(), "");
+    EXPECT_EQ(w->txtLongAccess->text(), "0");
+}
+
+TEST_F(DialerTest, EscapeInEitherPrefixBoxClosesTheOptions) {
+    startWith("");
+    for (const char* box : {"txtOutLine", "txtLongAccess"}) {
+        action("mnuPhoneDialer")->trigger();
+        quidxDialerOptions* w = dialer().dialerOptions();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w->findChild<QLineEdit*>(QLatin1String(box)), Qt::Key_Escape);
+        EXPECT_EQ(dialer().dialerOptions(), nullptr) << box;
+    }
+    EXPECT_EQ(setting("OutLine"), "");
 }
 
 }  // namespace
