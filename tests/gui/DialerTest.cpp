@@ -157,6 +157,40 @@ TEST_F(DialerTest, CursorPromisesWhatTheClickDials) {
     }
 }
 
+TEST_F(DialerTest, DialingAgainWhileTheLineIsHeldBringsTheDialingWindowForward) {
+    startWith("555-123-4567");
+    prompter.answer(PromptAnswer::Yes);
+    clickDial();
+    onlyPrompt();
+    const QByteArray dialed = "X0\rH1\rATDT5551234567\r";
+    EXPECT_EQ(receivedByModem(dialed), dialed);
+    Dialing* window = dial().dialingWindow();
+    ASSERT_NE(window, nullptr);
+    window->lower();
+
+    // Another card's number: nothing is asked or sent, and the call under way keeps its line.
+    txtComments()->setPlainText("555-9876");
+    clickDial();
+    EXPECT_TRUE(prompter.take().empty());
+    EXPECT_EQ(dial().dialingWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->lblDialing->text(), "Dialing  555-123-4567");
+    EXPECT_EQ(state().PhoneNumber, "5551234567");
+    EXPECT_TRUE(dial().port().isOpen());
+    QTest::qWait(20);
+    EXPECT_EQ(modem.received, dialed);
+
+    // Once the user has hung up, the next click dials.
+    window->cmdClosePort_Click();
+    modem.received.clear();
+    prompter.answer(PromptAnswer::Yes);
+    clickDial();
+    EXPECT_EQ(onlyPrompt().text, "Dial   5559876");
+    EXPECT_EQ(receivedByModem("X0\rH1\rATDT5559876\r"), "X0\rH1\rATDT5559876\r");
+    ASSERT_NE(dial().dialingWindow(), nullptr);
+    EXPECT_EQ(dial().dialingWindow()->lblDialing->text(), "Dialing  555-9876");
+}
+
 TEST_F(DialerTest, DialingWindowOffersItsButtonLaterAndClosingItHangsUp) {
     startWith("555-123-4567");
     for (int dialNumber = 1; dialNumber <= 2; ++dialNumber) {
