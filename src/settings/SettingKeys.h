@@ -67,6 +67,9 @@ inline constexpr Setting Password{"Password"};
 inline constexpr Setting ComPort{"ComPort"};
 inline constexpr Setting OutLine{"OutLine"};
 inline constexpr Setting LongAccess{"LongAccess"};
+// "True" once the Dialer Options have been saved: from then on the window shows the stored
+// prefixes even when both are empty, rather than suggesting "9" and "1".
+inline constexpr Setting DialerOptionsSaved{"DialerOptionsSaved"};
 // The device of each serial port, for a modem elsewhere than /dev/ttyS<N-1> (a USB modem:
 // /dev/ttyACM0). Empty: the default.
 inline constexpr Setting ComDevice1{"ComDevice1"};

@@ -1,7 +1,8 @@
 // Feeds arbitrary card text to the phone-number extraction and the dialer's number rules: nothing
-// may read past the text, and every answer stays within its limits. The first byte picks the
-// window looked at (the click's, the mouse move's, or any other); the rest is the card text,
-// held in a buffer of exactly its length so that a read past its end is caught.
+// may read past the text, and every answer stays within its limits. The first byte picks how
+// much of the text a second extraction is given (the first n bytes, as a selection from the
+// start would give); the rest is the card text, held in a buffer of exactly its length so that
+// a read past its end is caught.
 
 #include "dialer/DialCommand.h"
 #include "dialer/PhoneNumber.h"
@@ -25,21 +26,14 @@ bool onlyDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::size_t windowFor(uint8_t choice) {
-    switch (choice % 4) {
-        case 0: return kDialWindow;
-        case 1: return kHoverWindow;
-        case 2: return std::string_view::npos;
-        default: return choice / 4;
-    }
-}
-
-void checkExtraction(std::string_view text, std::size_t window) {
-    const std::string digits = ExtractPhoneNumber(text, window);
+void checkExtraction(std::string_view text, std::size_t cut) {
+    const std::string digits = ExtractPhoneNumber(text);
     check(onlyDigits(digits));
-    check(digits.size() <= std::min(window, text.size()));
-    // Looking further never loses a digit already found.
-    if (window < text.size()) check(ExtractPhoneNumber(text, window + 1).starts_with(digits));
+    check(digits.size() <= text.size());
+    // Only the first line counts.
+    check(ExtractPhoneNumber(text.substr(0, text.find_first_of("\r\n"))) == digits);
+    // A part of the card from its start finds the beginning of what the whole card finds.
+    check(digits.starts_with(ExtractPhoneNumber(text.substr(0, cut))));
     if (!isDialable(digits)) return;
 
     const DialPlan plan = planDial(digits, "9", "1");
@@ -58,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::unique_ptr<char[]> exact(new char[length]);
     std::copy(data + 1, data + size, exact.get());
     const std::string_view text(exact.get(), length);
-    checkExtraction(text, windowFor(data[0]));
+    checkExtraction(text, data[0]);
     return 0;
 }

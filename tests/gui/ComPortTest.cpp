@@ -148,6 +148,18 @@ TEST_F(ComPortTest, EscapeClosesTheFinder) {
     EXPECT_EQ(dialer().comPortSearch(), nullptr);
 }
 
+TEST_F(ComPortTest, EscapeInThePortBoxClosesTheManualWindow) {
+    ComPortSearch* finder = open();
+    ASSERT_NE(finder, nullptr);
+    QTest::mouseClick(finder->imgManualPortSet, Qt::LeftButton);
+    ManualComPortSet* w = dialer().manualComPortSet();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClicks(w->txtComPort, "2");
+    QTest::keyClick(w->txtComPort, Qt::Key_Escape);
+    EXPECT_EQ(dialer().manualComPortSet(), nullptr);
+    EXPECT_EQ(setting("ComPort"), "");
+}
+
 TEST_F(ComPortTest, PortTypedByHandIsStoredAsTypedWhenItsValueIsOneToFour) {
     struct Case {
         const char* typed;

@@ -13,7 +13,10 @@
 #include "ui/dialer/quidxDialerOptions.h"
 #include "ui/common/PictureButton.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,12 +116,80 @@ INSTANTIATE_TEST_SUITE_P(
                  "Dialing"},
         DialCase{"PrefixesNeverSaved", "555-123-4567", 0, 0, false, "Dial   5551234567", "ATDT5551234567",
                  "Dialing  555-123-4567"},
-        // A click looks at 13 characters: six digits of the number written in groups.
-        DialCase{"ClickSeesThirteenCharacters", "Tel. 555 123 4567", 0, 0, true, "Dial 9  555123", "ATDT9555123",
-                 "Dialing"},
-        // The line break is two of those 13 characters, as the card stores it.
-        DialCase{"LineBreakCountsTwo", "Tel\n555 123 4567", 0, 0, true, "Dial 9  555123", "ATDT9555123", "Dialing"}),
+        // The whole number, however long it is written.
+        DialCase{"NumberWrittenInGroups", "Tel. 555 234 5678", 0, 0, true, "Dial 9 1 5552345678",
+                 "ATDT915552345678", "Dialing  555-234-5678"},
+        DialCase{"AreaCodeInBrackets", "(555) 123-4567 home", 0, 0, true, "Dial 9 1 5551234567", "ATDT915551234567",
+                 "Dialing  555-123-4567"},
+        // The first number of the first line: a second number never joins it.
+        DialCase{"FirstNumberOnly", "555-1234, fax 555-9876\nWork 555-1111", 0, 0, true, "Dial 9  5551234",
+                 "ATDT95551234", "Dialing  555-1234"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialerTest, CursorPromisesWhatTheClickDials) {
+    struct Case {
+        const char* contents;
+        const char* digits;  // empty: the cursor says no and the click asks nothing
+    } cases[] = {
+        {"Tel. 555 234 5678", "5552345678"},
+        {"Phone number 5551234", "5551234"},
+        {"Flat 12, tel. 5551234", ""},
+        {"Tel\n555-1234", ""},
+        {"Ext. 1234", ""},
+    };
+    startWith("");
+    for (const Case& c : cases) {
+        txtComments()->setPlainText(QString::fromUtf8(c.contents));
+        PictureButton* picModem = main().button(QStringLiteral("picModem"));
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), picModem->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(picModem, &move);
+        const bool dialable = *c.digits != '\0';
+        EXPECT_EQ(main().showsAvailableCursor(QStringLiteral("picModem")), dialable) << c.contents;
+
+        if (dialable) prompter.answer(PromptAnswer::No);
+        clickDial();
+        auto shown = prompter.take();
+        ASSERT_EQ(shown.size(), dialable ? 1u : 0u) << c.contents;
+        if (dialable) {
+            EXPECT_EQ(shown[0].text, QString("Dial   ") + c.digits) << c.contents;
+        }
+    }
+}
+
+TEST_F(DialerTest, DialingAgainWhileTheLineIsHeldBringsTheDialingWindowForward) {
+    startWith("555-123-4567");
+    prompter.answer(PromptAnswer::Yes);
+    clickDial();
+    onlyPrompt();
+    const QByteArray dialed = "X0\rH1\rATDT5551234567\r";
+    EXPECT_EQ(receivedByModem(dialed), dialed);
+    Dialing* window = dial().dialingWindow();
+    ASSERT_NE(window, nullptr);
+    window->lower();
+
+    // Another card's number: nothing is asked or sent, and the call under way keeps its line.
+    txtComments()->setPlainText("555-9876");
+    clickDial();
+    EXPECT_TRUE(prompter.take().empty());
+    EXPECT_EQ(dial().dialingWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->lblDialing->text(), "Dialing  555-123-4567");
+    EXPECT_EQ(state().PhoneNumber, "5551234567");
+    EXPECT_TRUE(dial().port().isOpen());
+    QTest::qWait(20);
+    EXPECT_EQ(modem.received, dialed);
+
+    // Once the user has hung up, the next click dials.
+    window->cmdClosePort_Click();
+    modem.received.clear();
+    prompter.answer(PromptAnswer::Yes);
+    clickDial();
+    EXPECT_EQ(onlyPrompt().text, "Dial   5559876");
+    EXPECT_EQ(receivedByModem("X0\rH1\rATDT5559876\r"), "X0\rH1\rATDT5559876\r");
+    ASSERT_NE(dial().dialingWindow(), nullptr);
+    EXPECT_EQ(dial().dialingWindow()->lblDialing->text(), "Dialing  555-9876");
+}
 
 TEST_F(DialerTest, DialingWindowOffersItsButtonLaterAndClosingItHangsUp) {
     startWith("555-123-4567");
@@ -184,7 +255,7 @@ TEST_F(DialerTest, NothingIsSentWithoutANumberAPortOrAYes) {
         {"", "1", false, nullptr},
         {"555-123-4567", "", false, "Please setup your Com Port"},
         {"Ext. 1234", "1", false, nullptr},
-        {"Phone number 5551234", "1", false, nullptr},
+        {"Flat 12, tel. 5551234", "1", false, nullptr},
         {"555-123-4567", "1", true, nullptr},  // the user answers No
     };
     startWith("");
@@ -206,12 +277,14 @@ TEST_F(DialerTest, NothingIsSentWithoutANumberAPortOrAYes) {
     EXPECT_TRUE(modem.received.isEmpty());
 }
 
-TEST_F(DialerTest, OptionsOpenWithNineAndOneAndStoreExactlyWhatIsTyped) {
+TEST_F(DialerTest, OptionsShowTheStoredPrefixesAndStoreExactlyWhatIsTyped) {
     startWith("");
-    setSetting("OutLine", "7");
-    setSetting("LongAccess", "0");
-    action("mnuPhoneDialer")->trigger();
-    quidxDialerOptions* w = dialer().dialerOptions();
+    auto openOptions = [this] {
+        action("mnuPhoneDialer")->trigger();
+        return dialer().dialerOptions();
+    };
+    // Never saved: the usual prefixes are suggested.
+    quidxDialerOptions* w = openOptions();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Dialer Options");
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -225,12 +298,51 @@ TEST_F(DialerTest, OptionsOpenWithNineAndOneAndStoreExactlyWhatIsTyped) {
     EXPECT_EQ(setting("LongAccess"), "");
     EXPECT_EQ(dialer().dialerOptions(), w);  // stays open
 
+    // Opened again, the window shows what is stored, an empty prefix included.
+    w->close();
+    w = openOptions();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtOutLine->text(), " 8,");
+    EXPECT_EQ(w->txtLongAccess->text(), "");
+    w->close();
+    setSetting("OutLine", "7");
+    setSetting("LongAccess", "0");
+    w = openOptions();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtOutLine->text(), "7");
+    EXPECT_EQ(w->txtLongAccess->text(), "0");
+
     // The next dial uses them as stored.
+    setSetting("OutLine", " 8,");
+    setSetting("LongAccess", "");
     txtComments()->setPlainText("555-123-4567");
     prompter.answer(PromptAnswer::Yes);
     clickDial();
     EXPECT_EQ(onlyPrompt().text, "Dial  8,  5551234567");
     EXPECT_EQ(receivedByModem("X0\rH1\rATDT 8,5551234567\r"), "X0\rH1\rATDT 8,5551234567\r");
+}
+
+TEST_F(DialerTest, PrefixesStoredBeforeTheOptionsWereEverSavedAreShown) {
+    startWith("");
+    setSetting("OutLine", "");
+    setSetting("LongAccess", "0");
+    action("mnuPhoneDialer")->trigger();
+    quidxDialerOptions* w = dialer().dialerOptions();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtOutLine->text(), "");
+    EXPECT_EQ(w->txtLongAccess->text(), "0");
+}
+
+TEST_F(DialerTest, EscapeInEitherPrefixBoxClosesTheOptions) {
+    startWith("");
+    for (const char* box : {"txtOutLine", "txtLongAccess"}) {
+        action("mnuPhoneDialer")->trigger();
+        quidxDialerOptions* w = dialer().dialerOptions();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w->findChild<QLineEdit*>(QLatin1String(box)), Qt::Key_Escape);
+        EXPECT_EQ(dialer().dialerOptions(), nullptr) << box;
+    }
+    EXPECT_EQ(setting("OutLine"), "");
 }
 
 }  // namespace

@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"Print", "picPrint", true, "Ann", "x", true},
                       CursorCase{"ModemSevenDigits", "picModem", true, "Ann", "Call 555-1234 today", true},
                       CursorCase{"ModemTwoDigits", "picModem", true, "Ann", "Flat 12, no phone 5551234", false},
-                      // Each line break takes two of the 16 characters looked at, as the card stores it.
-                      CursorCase{"ModemLineBreaksCountTwo", "picModem", true, "Ann", "Tel\n\n\n\n555-1234", false}),
+                      // Only the first line holds the number to dial.
+                      CursorCase{"ModemNumberOnALaterLine", "picModem", true, "Ann", "Tel\n\n555-1234", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolbarTest, DialNumberComesFromTheSelectionWhenThereIsOne) {

@@ -4,32 +4,41 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace quiddex {
 namespace {
 
-TEST(PhoneNumber, DigitsAmongTheFirstCharactersOfTheCard) {
+TEST(PhoneNumber, FirstNumberOnTheFirstLine) {
+    const std::string longLine(600, '7');
     struct Case {
-        const char* text;
-        std::size_t window;
-        const char* digits;
+        std::string text;
+        std::string digits;
     } cases[] = {
-        {"Call 555-1234", kHoverWindow, "5551234"},
-        {"Flat 12, tel. 5551234", kHoverWindow, "1255"},  // the number runs past the 16th character
-        {"0123456789012345678", kHoverWindow, "0123456789012345"},
-        {"0123456789012345678", kDialWindow, "0123456789012"},
-        {"", kDialWindow, ""},
-        {"Tel. 555 123 4567", kDialWindow, "555123"},
-        {"Tel. 555 123 4567", kHoverWindow, "555123456"},
-        {"Phone number 5551234", kDialWindow, ""},
-        {"Phone number 5551234", kHoverWindow, "555"},
-        // A stored line break is two characters.
-        {"Home\r\n555 123 4567", kDialWindow, "555123"},
-        {"12-34", kHoverWindow, "1234"},
-        {"1-2-3-4-5", kHoverWindow, "12345"},
+        {"Call 555-1234", "5551234"},
+        {"555-123-4567", "5551234567"},
+        // Written in groups: the whole number, not the first 13 or 16 characters of it.
+        {"Tel. 555 234 5678", "5552345678"},
+        {"(555) 123-4567", "5551234567"},
+        {"+1 555.123.4567", "15551234567"},
+        {"Phone number 5551234", "5551234"},
+        {"1 555 1234567", "15551234567"},
+        // Digits of another number, or of the next line, never join it.
+        {"Flat 12, tel. 5551234", "12"},
+        {"Tel 555-1234, fax 555-9876", "5551234"},
+        {"Work 555-1234 or 555-9876", "5551234"},
+        {"555-1234\r\n555-9876", "5551234"},
+        {"555 1234\n9876", "5551234"},
+        {"555 1234\r9876", "5551234"},
+        {"Tel\r\n555 123 4567", ""},
+        {"\r\n555 123 4567", ""},
+        {"No number", ""},
+        {"", ""},
+        {"12-34", "1234"},
+        {"1-2-3-4-5", "12345"},
+        {longLine + "\r\n1", longLine},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ExtractPhoneNumber(c.text, c.window), c.digits) << c.text << " in " << c.window;
+    for (const Case& c : cases) EXPECT_EQ(ExtractPhoneNumber(c.text), c.digits) << c.text;
 }
 
 TEST(PhoneNumber, OnlyFiveDigitsOrMoreAreDialed) {

@@ -5,12 +5,12 @@
 
 namespace quiddex {
 
-QString phoneNumberIn(const QString& source, std::size_t window) {
+QString phoneNumberIn(const QString& source) {
     QString stored = source;
     // A selection ends its lines with paragraph separators; the card stores CR LF.
     stored.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     stored.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return QString::fromStdString(ExtractPhoneNumber(toFileBytes(stored), window));
+    return QString::fromStdString(ExtractPhoneNumber(toFileBytes(stored)));
 }
 
 }  // namespace quiddex

@@ -3,12 +3,10 @@
 
 #include <QString>
 
-#include <cstddef>
-
 namespace quiddex {
 
-// The digits among the first `window` characters of source, counted as the card stores them
-// (a line break is two characters).
-QString phoneNumberIn(const QString& source, std::size_t window);
+// The digits of the first number on the first line of source (the selection, or the whole
+// contents), read from the text as the card stores it.
+QString phoneNumberIn(const QString& source);
 
 }  // namespace quiddex

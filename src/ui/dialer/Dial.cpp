@@ -34,6 +34,9 @@ Dialing* Dial::dialingWindow() const { return dialing_ && dialing_->isVisible() 
 
 void Dial::picModem_Click() {
     if (checking_) return;
+    // The line is still held for the number last dialed: its window comes forward, and the
+    // port stays with that call until the user closes the window.
+    if (Dialing* open = dialingWindow()) return showInFront(open);
     quidxmain& main = app_.mainWindow();
     if (main.contentsText().isEmpty()) return;
     SharedState& s = app_.state();
@@ -44,7 +47,7 @@ void Dial::picModem_Click() {
         return;
     }
     MSComm1->setPortNumber(comPortNumber(comPort.toStdString()));
-    s.PhoneNumber = phoneNumberIn(main.selectedOrWholeContents(), kDialWindow);
+    s.PhoneNumber = phoneNumberIn(main.selectedOrWholeContents());
     if (!isDialable(s.PhoneNumber.toStdString())) return;
     const QString outLine = app_.setting(keys::OutLine);
     const QString longAccess = app_.setting(keys::LongAccess);

@@ -21,7 +21,8 @@ public:
     // timing is read at each wait, so a test may shorten it at any time.
     Dial(App& app, const ModemTiming& timing, QObject* parent = nullptr);
 
-    // A click on picModem. A click while a dial is checking the modem is ignored.
+    // A click on picModem. A click while a dial is checking the modem is ignored; one while
+    // the Dialing window is open brings that window forward.
     void picModem_Click();
     bool isChecking() const { return checking_; }
 

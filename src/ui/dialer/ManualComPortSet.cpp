@@ -7,7 +7,7 @@
 #include "ui/common/Twips.h"
 #include "ui/main/quidxmain.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +32,7 @@ ManualComPortSet::ManualComPortSet(App& app, QWidget* parent) : QWidget(parent),
     txtComPort = new QLineEdit(this);
     txtComPort->setObjectName(QStringLiteral("txtComPort"));
     txtComPort->setGeometry(twipsRect(1200, 120, 2160, 315));
+    txtComPort->installEventFilter(this);
 
     cmdBack = new QPushButton(QStringLiteral("Back"), this);
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
@@ -48,6 +49,11 @@ ManualComPortSet::ManualComPortSet(App& app, QWidget* parent) : QWidget(parent),
 
 bool ManualComPortSet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) app_.mainWindow().dismissToolTip();
+    if (watched == txtComPort && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

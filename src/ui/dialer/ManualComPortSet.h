@@ -1,5 +1,6 @@
 #pragma once
 // Setting the modem's port by hand: a port whose value is 1 to 4 is stored exactly as typed.
+// Escape in the text box closes the window.
 
 #include <QWidget>
 

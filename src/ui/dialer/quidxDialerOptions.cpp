@@ -5,6 +5,7 @@
 #include "ui/common/Twips.h"
 #include "ui/main/quidxmain.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,12 +38,14 @@ quidxDialerOptions::quidxDialerOptions(App& app, QWidget* parent) : QWidget(pare
     txtOutLine = new QLineEdit(QStringLiteral("9"), this);
     txtOutLine->setObjectName(QStringLiteral("txtOutLine"));
     txtOutLine->setGeometry(twipsRect(5040, 120, 840, 315));
+    txtOutLine->installEventFilter(this);
 
     addLabel(this, "lblLongAccess", QStringLiteral("What number do you dial to access long diatance?"),
              twipsRect(120, 660, 4800, 255));
     txtLongAccess = new QLineEdit(QStringLiteral("1"), this);
     txtLongAccess->setObjectName(QStringLiteral("txtLongAccess"));
     txtLongAccess->setGeometry(twipsRect(5040, 600, 840, 315));
+    txtLongAccess->installEventFilter(this);
 
     addLabel(this, "lblNote",
              QStringLiteral("Leave the input boxes blank if you do not want long distance or outside line "
@@ -57,11 +60,30 @@ quidxDialerOptions::quidxDialerOptions(App& app, QWidget* parent) : QWidget(pare
     setFixedSize(twips(kDesignWidth), twips(kDesignHeight));
 }
 
-void quidxDialerOptions::load() { app_.mainWindow().hideToolTip(); }
+void quidxDialerOptions::load() {
+    app_.mainWindow().hideToolTip();
+    const QString outLine = app_.setting(keys::OutLine);
+    const QString longAccess = app_.setting(keys::LongAccess);
+    // Nothing stored yet: the boxes keep the usual prefixes as a suggestion.
+    if (outLine.isEmpty() && longAccess.isEmpty() && app_.setting(keys::DialerOptionsSaved) != QLatin1String("True"))
+        return;
+    txtOutLine->setText(outLine);
+    txtLongAccess->setText(longAccess);
+}
 
 void quidxDialerOptions::cmdSave_Click() {
     app_.storeSetting(keys::OutLine, txtOutLine->text());
     app_.storeSetting(keys::LongAccess, txtLongAccess->text());
+    app_.storeSetting(keys::DialerOptionsSaved, QStringLiteral("True"));
+}
+
+bool quidxDialerOptions::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == txtOutLine || watched == txtLongAccess) && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace quiddex

@@ -1,6 +1,7 @@
 #pragma once
-// The dialing prefixes: the digits for an outside line and for long distance. The boxes
-// always open with "9" and "1", whatever is stored; Save stores exactly what they hold.
+// The dialing prefixes: the digits for an outside line and for long distance. The boxes open
+// with the stored prefixes; until the options have been saved they suggest "9" and "1". Save
+// stores exactly what they hold. Escape in either box closes the window.
 
 #include <QWidget>
 
@@ -19,13 +20,16 @@ public:
 
     explicit quidxDialerOptions(App& app, QWidget* parent = nullptr);
 
-    // Hides the main window's hover tip.
+    // Hides the main window's hover tip and shows the stored prefixes.
     void load();
     void cmdSave_Click();
 
     QLineEdit* txtOutLine = nullptr;
     QLineEdit* txtLongAccess = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     App& app_;

@@ -102,7 +102,7 @@ bool quidxmain::commandAvailable(const QString& name) {
     if (name == QLatin1String("picSave")) return haveFile && haveTitle;
     if (name == QLatin1String("picPrint")) return haveTitle && !txtComments->toPlainText().isEmpty();
     if (name == QLatin1String("picModem")) {
-        s_.PhoneNumber = phoneNumberIn(selectedOrWholeContents(), kHoverWindow);
+        s_.PhoneNumber = phoneNumberIn(selectedOrWholeContents());
         return isDialable(s_.PhoneNumber.toStdString());
     }
     return true;
