@@ -635,8 +635,8 @@ bool topEdgeOnAScreen(QPoint topLeft, int width) {
 void quidxmain::readSettings() {
     // The window's own look and place.
     looks_->SetColor();
-    looks_->SetFonts();
     SetTopLeft();
+    looks_->SetFonts();
 }
 
 void quidxmain::SetTopLeft() {
