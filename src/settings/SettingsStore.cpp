@@ -379,6 +379,44 @@ private:
     bool held_ = false;
 };
 
+// Which file, at which length and of which times: any write, in place or by renaming another
+// file over it, changes one of them, so an unchanged stamp means unchanged contents. The change
+// time also moves with whatever sets the other times back (a copy keeping its times, touch).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp of(const struct stat& st) {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    friend bool operator==(const FileStamp& a, const FileStamp& b) {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+               sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
+    }
+
+private:
+    static bool sameTime(const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+};
+
+// The stamp of the file a path names now; nothing when there is none.
+std::optional<FileStamp> stampOf(const fs::path& path) {
+    const std::optional<struct stat> st = fileStatus(path);
+    return st ? std::optional(FileStamp::of(*st)) : std::nullopt;
+}
+
+// The whole of an open file.
+std::string readAll(File& file) {
+    std::string bytes;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+}
+
 }  // namespace
 
 // ---- The store -----------------------------------------------------------------------------
@@ -386,7 +424,8 @@ private:
 struct IniSettingsStore::State {
     bool parsed = false;
     std::string readError;  // why the last read failed
-    std::string bytes;  // the file's contents when `document` was parsed
+    // The file as it was when `document` was parsed; nothing when there was no file.
+    std::optional<FileStamp> stamp;
     SettingsDocument document;
 };
 
@@ -410,20 +449,28 @@ std::filesystem::path IniSettingsStore::defaultPath() {
 }
 
 bool IniSettingsStore::reloadIfChanged() {
-    // Reading a small file costs a few microseconds; comparing its bytes (rather than its
-    // time stamp) cannot miss a rewrite by another store within one clock tick.
-    std::string bytes;
+    // Every read asks whether the file changed; a stat answers that without reading it, so a
+    // large settings file is read and parsed only when another writer has changed it.
     try {
-        bytes = readWholeFile(file_).value_or(std::string());
+        if (state_->parsed && stampOf(file_) == state_->stamp) return true;
+        int error = 0;
+        File file = File::tryOpen(file_, O_RDONLY, error);
+        if (!file.isOpen()) {
+            if (error != ENOENT && error != ENOTDIR) throwFileError("Cannot read", file_, error);
+            state_->document = SettingsDocument::parse({});
+            state_->stamp.reset();
+        } else {
+            // The stamp of the file opened, taken before reading it: a change made while it is
+            // read moves the times past this stamp, and the next read reads the file again.
+            const FileStamp opened = FileStamp::of(file.status());
+            state_->document = SettingsDocument::parse(readAll(file));
+            state_->stamp = opened;
+        }
     } catch (const FileError& e) {
         state_->readError = std::strerror(e.error());
         return false;
     }
-    if (!state_->parsed || bytes != state_->bytes) {
-        state_->document = SettingsDocument::parse(bytes);
-        state_->bytes = std::move(bytes);
-        state_->parsed = true;
-    }
+    state_->parsed = true;
     return true;
 }
 
@@ -458,7 +505,13 @@ void IniSettingsStore::StoreSetting(std::string_view app, std::string_view secti
     out.commit();
 
     state_->document = std::move(updated);
-    state_->bytes = std::move(bytes);
+    // The file as this store left it; without its stamp the next read reads it again.
+    try {
+        state_->stamp = stampOf(file_);
+        state_->parsed = state_->stamp.has_value();
+    } catch (const FileError&) {
+        state_->parsed = false;
+    }
 }
 
 }  // namespace quiddex
