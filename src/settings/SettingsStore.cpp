@@ -3,6 +3,7 @@
 #include "cardstore/AtomicFile.h"
 #include "platform/FileAccess.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -199,6 +200,7 @@ public:
             doc.byteOrderMark_ = kByteOrderMark;
             text.remove_prefix(kByteOrderMark.size());
         }
+        doc.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
         // Keys after a broken header belong to no section: reading them as part of the section
         // before it would hand them to a section the user never put them in.
         std::optional<std::string> section;
@@ -409,9 +411,10 @@ std::optional<FileStamp> stampOf(const fs::path& path) {
     return st ? std::optional(FileStamp::of(*st)) : std::nullopt;
 }
 
-// The whole of an open file.
-std::string readAll(File& file) {
+// The whole of an open file, whose length was `expected` a moment ago.
+std::string readAll(File& file, off_t expected) {
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(expected, 0)));
     char buffer[1 << 16];
     for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
     return bytes;
@@ -463,7 +466,7 @@ bool IniSettingsStore::reloadIfChanged() {
             // The stamp of the file opened, taken before reading it: a change made while it is
             // read moves the times past this stamp, and the next read reads the file again.
             const FileStamp opened = FileStamp::of(file.status());
-            state_->document = SettingsDocument::parse(readAll(file));
+            state_->document = SettingsDocument::parse(readAll(file, opened.size));
             state_->stamp = opened;
         }
     } catch (const FileError& e) {
@@ -492,9 +495,12 @@ void IniSettingsStore::StoreSetting(std::string_view app, std::string_view secti
         throw std::runtime_error("Cannot read the settings file \"" + file_.string() +
                                  "\", so it is left as it is: " + state_->readError);
     }
-    SettingsDocument updated = state_->document;
-    updated.set(app, section, key, std::string(value));
-    std::string bytes = updated.serialize();
+    // The change is made in the parsed document itself, which a large file makes cheaper than
+    // a copy; until the file holds it, the document is taken for unread, so a failure leaves
+    // the next read to read the file as it still is.
+    state_->parsed = false;
+    state_->document.set(app, section, key, std::string(value));
+    const std::string bytes = state_->document.serialize();
     // Written beside the file and renamed over it: the file holds either the old or the new
     // text whatever happens, readable by the user alone. A linked file stays linked.
     // Only a writer holding the lock may take what writers killed outright left, since a live
@@ -504,7 +510,6 @@ void IniSettingsStore::StoreSetting(std::string_view app, std::string_view secti
     out.write(bytes);
     out.commit();
 
-    state_->document = std::move(updated);
     // The file as this store left it; without its stamp the next read reads it again.
     try {
         state_->stamp = stampOf(file_);
