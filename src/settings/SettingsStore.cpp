@@ -3,6 +3,7 @@
 #include "cardstore/AtomicFile.h"
 #include "platform/FileAccess.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -199,6 +200,7 @@ public:
             doc.byteOrderMark_ = kByteOrderMark;
             text.remove_prefix(kByteOrderMark.size());
         }
+        doc.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
         // Keys after a broken header belong to no section: reading them as part of the section
         // before it would hand them to a section the user never put them in.
         std::optional<std::string> section;
@@ -379,6 +381,45 @@ private:
     bool held_ = false;
 };
 
+// Which file, at which length and of which times: any write, in place or by renaming another
+// file over it, changes one of them, so an unchanged stamp means unchanged contents. The change
+// time also moves with whatever sets the other times back (a copy keeping its times, touch).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp of(const struct stat& st) {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    friend bool operator==(const FileStamp& a, const FileStamp& b) {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+               sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
+    }
+
+private:
+    static bool sameTime(const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+};
+
+// The stamp of the file a path names now; nothing when there is none.
+std::optional<FileStamp> stampOf(const fs::path& path) {
+    const std::optional<struct stat> st = fileStatus(path);
+    return st ? std::optional(FileStamp::of(*st)) : std::nullopt;
+}
+
+// The whole of an open file, whose length was `expected` a moment ago.
+std::string readAll(File& file, off_t expected) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(expected, 0)));
+    char buffer[1 << 16];
+    for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+}
+
 }  // namespace
 
 // ---- The store -----------------------------------------------------------------------------
@@ -386,7 +427,8 @@ private:
 struct IniSettingsStore::State {
     bool parsed = false;
     std::string readError;  // why the last read failed
-    std::string bytes;  // the file's contents when `document` was parsed
+    // The file as it was when `document` was parsed; nothing when there was no file.
+    std::optional<FileStamp> stamp;
     SettingsDocument document;
 };
 
@@ -410,20 +452,28 @@ std::filesystem::path IniSettingsStore::defaultPath() {
 }
 
 bool IniSettingsStore::reloadIfChanged() {
-    // Reading a small file costs a few microseconds; comparing its bytes (rather than its
-    // time stamp) cannot miss a rewrite by another store within one clock tick.
-    std::string bytes;
+    // Every read asks whether the file changed; a stat answers that without reading it, so a
+    // large settings file is read and parsed only when another writer has changed it.
     try {
-        bytes = readWholeFile(file_).value_or(std::string());
+        if (state_->parsed && stampOf(file_) == state_->stamp) return true;
+        int error = 0;
+        File file = File::tryOpen(file_, O_RDONLY, error);
+        if (!file.isOpen()) {
+            if (error != ENOENT && error != ENOTDIR) throwFileError("Cannot read", file_, error);
+            state_->document = SettingsDocument::parse({});
+            state_->stamp.reset();
+        } else {
+            // The stamp of the file opened, taken before reading it: a change made while it is
+            // read moves the times past this stamp, and the next read reads the file again.
+            const FileStamp opened = FileStamp::of(file.status());
+            state_->document = SettingsDocument::parse(readAll(file, opened.size));
+            state_->stamp = opened;
+        }
     } catch (const FileError& e) {
         state_->readError = std::strerror(e.error());
         return false;
     }
-    if (!state_->parsed || bytes != state_->bytes) {
-        state_->document = SettingsDocument::parse(bytes);
-        state_->bytes = std::move(bytes);
-        state_->parsed = true;
-    }
+    state_->parsed = true;
     return true;
 }
 
@@ -445,9 +495,12 @@ void IniSettingsStore::StoreSetting(std::string_view app, std::string_view secti
         throw std::runtime_error("Cannot read the settings file \"" + file_.string() +
                                  "\", so it is left as it is: " + state_->readError);
     }
-    SettingsDocument updated = state_->document;
-    updated.set(app, section, key, std::string(value));
-    std::string bytes = updated.serialize();
+    // The change is made in the parsed document itself, which a large file makes cheaper than
+    // a copy; until the file holds it, the document is taken for unread, so a failure leaves
+    // the next read to read the file as it still is.
+    state_->parsed = false;
+    state_->document.set(app, section, key, std::string(value));
+    const std::string bytes = state_->document.serialize();
     // Written beside the file and renamed over it: the file holds either the old or the new
     // text whatever happens, readable by the user alone. A linked file stays linked.
     // Only a writer holding the lock may take what writers killed outright left, since a live
@@ -457,8 +510,13 @@ void IniSettingsStore::StoreSetting(std::string_view app, std::string_view secti
     out.write(bytes);
     out.commit();
 
-    state_->document = std::move(updated);
-    state_->bytes = std::move(bytes);
+    // The file as this store left it; without its stamp the next read reads it again.
+    try {
+        state_->stamp = stampOf(file_);
+        state_->parsed = state_->stamp.has_value();
+    } catch (const FileError&) {
+        state_->parsed = false;
+    }
 }
 
 }  // namespace quiddex

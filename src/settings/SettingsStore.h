@@ -22,7 +22,8 @@ public:
 };
 
 // Keeps every setting in one INI file, rewritten atomically on every store and read again
-// whenever another writer has changed it. Values are UTF-8 text and may hold any character.
+// whenever another writer has changed it (seen by its inode, size and times). Values are
+// UTF-8 text and may hold any character.
 class IniSettingsStore : public SettingsStore {
 public:
     explicit IniSettingsStore(std::filesystem::path file);
@@ -38,12 +39,14 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    // Reads the file and parses it again when its bytes differ from those last parsed.
-    // Returns false when the file exists but cannot be read (then nothing is changed).
+    // Reads the file and parses it again when it is not the file last parsed, or has another
+    // size or time since (told by stat, without reading it). Returns false when the file exists
+    // but cannot be read (then nothing is changed).
     bool reloadIfChanged();
 
     std::filesystem::path file_;
-    // Implementation details (parsed contents, the bytes they came from) live in the .cpp.
+    // Implementation details (parsed contents, the stamp of the file they came from) live in
+    // the .cpp.
     struct State;
     std::shared_ptr<State> state_;
 };

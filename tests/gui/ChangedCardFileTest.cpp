@@ -63,7 +63,6 @@ const std::map<QString, char> kMessageCodes = {
     {"File Error", 'F'},
     {"There are no records in this file", 'R'},
     {"No matches found", 'M'},
-    {"No file open", 'O'},  // the export's one failure text
     {"Printing error", 'P'},
     {"Bad File Name\rPlease try again with a different name", 'B'},
 };
@@ -72,11 +71,12 @@ char codeOf(const Prompt& p) {
     if (auto known = kMessageCodes.find(p.text); known != kMessageCodes.end()) return known->second;
     if (p.text.startsWith("This card file was changed by another program")) return 'C';
     if (p.text.contains("has been exported to")) return 'X';
+    if (p.text.startsWith("The cards could not be exported.\r")) return 'O';
     return '?';
 }
 
 // Messages shown, by command (columns in Command order), for each change.
-//   N No File Specified   F File Error   R no records   M No matches found   O export failed
+//   N No File Specified   F File Error   R no records   M No matches found   O export failed (why)
 //   P Printing error      B Bad File Name   C changed by another program   X exported
 const std::map<Change, std::vector<const char*>> kExpected = {
     //                       Next Prev GoTo Write Add  Retitle Delete Search Export Print SaveAs Close Recent Exit

@@ -37,18 +37,25 @@ TEST_F(DefaultFileTest, SetAsDefaultStoresTheChosenFileAndCloses) {
     launch();
     writeBytes(dir / "old.quodx", "");
     writeBytes(dir / "new.quidx", "");
-    QPointer<quidxsetDefaultFile> window = &setDefaultWindow();
-    EXPECT_EQ(window->File1->fileNames(), QStringList({"old.quodx"}));
+    writeBytes(dir / "notes.txt", "");
+    // Card files of both generations are listed, and nothing else.
+    EXPECT_EQ(setDefaultWindow().File1->fileNames(), QStringList({"new.quidx", "old.quodx"}));
 
-    // Nothing chosen: no folder becomes the default file.
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
-    EXPECT_EQ(setting("DefaultFile"), "");
-    EXPECT_TRUE(window->isVisible());
+    for (const char* chosen : {"new.quidx", "old.quodx"}) {
+        SCOPED_TRACE(chosen);
+        setSetting("DefaultFile", "");
+        QPointer<quidxsetDefaultFile> window = &setDefaultWindow();
 
-    window->File1->selectFile("old.quodx");
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
-    EXPECT_EQ(setting("DefaultFile"), (dir / "old.quodx").string());
-    EXPECT_TRUE(isClosed(window));
+        // Nothing chosen: no folder becomes the default file.
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        EXPECT_EQ(setting("DefaultFile"), "");
+        EXPECT_TRUE(window->isVisible());
+
+        ASSERT_TRUE(window->File1->selectFile(chosen));
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        EXPECT_EQ(setting("DefaultFile"), (dir / chosen).string());
+        EXPECT_TRUE(isClosed(window));
+    }
 }
 
 TEST_F(DefaultFileTest, NoDefaultFileClearsTheSettingAndCloses) {

@@ -202,7 +202,7 @@ protected:
                  prompter.answerInput(QStringLiteral("out"));
                  action("mnuExport")->trigger();
              },
-             [this] { return programDir / "out.txt"; }, QStringLiteral("No file open"),
+             [this] { return programDir / "out.txt"; }, QStringLiteral("The cards could not be exported."),
              [this] { return prompter.texts().filter("has been exported to").size() > 0; }},
             {"import", [this] { ASSERT_NE(openImport(), nullptr); }, [this] { runImport(); },
              [this] { return tempFile; }, QStringLiteral("The cards could not be imported."),

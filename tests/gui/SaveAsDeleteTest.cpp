@@ -224,8 +224,26 @@ TEST_F(SaveAsTest, FailedCopyPutsTheOldDefaultBack) {
     EXPECT_EQ(shown[1].text, "Bad File Name\rPlease try again with a different name");
     EXPECT_TRUE(window->SaveAsError);
     EXPECT_EQ(setting("DefaultFile"), source.string());
-    EXPECT_TRUE(lblFileName()->text().isEmpty());
-    EXPECT_EQ(state().CurrentFile, qpath(source));  // the new-name path keeps naming the old file
+    // The new-name path keeps the old file open, and shows it again with its count.
+    expectWorkingOn(source);
+    EXPECT_EQ(lblViewing()->text(), " 2 Cards");
+}
+
+TEST_F(SaveAsTest, AFailedCopyToANewNameKeepsShowingTheOpenFile) {
+    openCards(false);
+    main().selectListRow(1);
+    saveAs("missing/Friends2");
+    expectBadFileName();
+    expectWorkingOn(source);
+    EXPECT_EQ(lblViewing()->text(), " 2 Cards");
+
+    // Later commands act on the file shown: a card added goes into it.
+    main().AddCard();
+    txtName()->setText("Cid");
+    txtComments()->setPlainText("3");
+    main().SaveCard(quidxmain::SaveForm::Toolbar);
+    EXPECT_EQ(titlesOf(source), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+    EXPECT_EQ(listedTitles(), QStringList({padded("Ann"), padded("Bob"), padded("Cid")}));
 }
 
 TEST_F(SaveAsTest, WithNoFileOpenNothingIsCopiedAndNothingIsLost) {
@@ -323,7 +341,13 @@ TEST_F(DeleteTest, AFileNamedInAnotherLetterCaseIsAnotherFile) {
 TEST_F(DeleteTest, FileChosenInTheListIsDeletedAfterAsking) {
     const fs::path old = dir / "old.quodx";
     writeBytes(old, "x");
+    writeCardFile(dir / "friends.quidx", {});
+    writeBytes(dir / "notes.txt", "");
     window->File1->refresh();
+    // Card files of both generations are listed, the open one too (deleting it is refused).
+    EXPECT_EQ(window->File1->fileNames(), QStringList({"cards.quidx", "friends.quidx", "old.quodx"}));
+    ASSERT_TRUE(window->File1->selectFile("friends.quidx"));
+    EXPECT_EQ(window->txtFileDelete->text(), "friends.quidx");
     ASSERT_TRUE(window->File1->selectFile("old.quodx"));
     EXPECT_EQ(window->txtFileDelete->text(), "old.quodx");
 
@@ -338,7 +362,7 @@ TEST_F(DeleteTest, FileChosenInTheListIsDeletedAfterAsking) {
     EXPECT_EQ(onlyPrompt().buttons, PromptButtons::YesNo);
     EXPECT_FALSE(fs::exists(old));
     EXPECT_TRUE(window->txtFileDelete->text().isEmpty());
-    EXPECT_TRUE(window->File1->fileNames().isEmpty());
+    EXPECT_EQ(window->File1->fileNames(), QStringList({"cards.quidx", "friends.quidx"}));
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -115,6 +115,29 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A default file that can be read but holds no cards is one that cannot be opened, too.
+TEST_F(StartupTest, DefaultFileHoldingNoCardsLeavesNoFileOpenAndSaysNothing) {
+    std::string text;
+    while (text.size() < 700) text += "Ann Smith, 12 Elm Street, 555-0100\n";  // about one card long
+    const std::string picture = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(1400, '\0');
+    const fs::path file = dir / "cards.quidx";
+    for (const std::string& bytes : {text, std::string("my cards\n"), picture}) {
+        SCOPED_TRACE(bytes.substr(0, 8));
+        writeBytes(file, bytes);
+        setSetting("DefaultFile", file.string());
+        app = std::make_unique<App>(*settings, prompter, os);
+        ASSERT_TRUE(start());
+
+        EXPECT_TRUE(state().CurrentFile.isEmpty());
+        EXPECT_EQ(main().titleList().count(), 0);
+        EXPECT_TRUE(lblFileName()->text().isEmpty());
+        main().Displayer_Timer();  // the status timer finds no file to count
+        EXPECT_TRUE(lblViewing()->text().isEmpty());
+        EXPECT_TRUE(prompter.take().empty());
+        EXPECT_EQ(readBytes(file), bytes);
+    }
+}
+
 TEST_F(StartupTest, DefaultFileNotYetCreatedIsCreatedEmpty) {
     fs::path file = dir / "new.quidx";
     setSetting("DefaultFile", file.string());

@@ -48,10 +48,19 @@ protected:
         return shown[1];
     }
 
-    void expectFailureMessage(const Prompt& p) {
+    // With no file open: the command's own text.
+    void expectNoFileOpen(const Prompt& p) {
         EXPECT_EQ(p.text, "No file open");
         EXPECT_EQ(p.title, "Quiddex Export");
         EXPECT_EQ(p.icon, PromptIcon::Information);
+    }
+    // With a file open: what failed, then what to do.
+    void expectFailure(const Prompt& p, const QString& cause, const QString& whatToDo) {
+        EXPECT_TRUE(p.text.startsWith("The cards could not be exported.\r")) << p.text.toStdString();
+        EXPECT_TRUE(p.text.contains(cause)) << p.text.toStdString();
+        EXPECT_TRUE(p.text.endsWith("\r" + whatToDo)) << p.text.toStdString();
+        EXPECT_EQ(p.title, "Quiddex Export");
+        EXPECT_EQ(p.icon, PromptIcon::Exclamation);
     }
 };
 
@@ -145,17 +154,29 @@ TEST_F(TextExportTest, NoFileOpenSaysSoBeforeAskingForAName) {
 
     action("mnuExport")->trigger();
 
-    expectFailureMessage(onlyPrompt());
+    expectNoFileOpen(onlyPrompt());
     EXPECT_EQ(lblViewing()->text(), "");
 }
 
-TEST_F(TextExportTest, CardFileGoneSaysNoFileOpenBeforeAskingForAName) {
+TEST_F(TextExportTest, CardFileGoneSaysSoBeforeAskingForAName) {
     fs::path file = launchWith({{"Bob", "b"}});
     fs::remove(file);
 
     action("mnuExport")->trigger();
 
-    expectFailureMessage(onlyPrompt());
+    expectFailure(onlyPrompt(), qpath(file) + ": No such file or directory",
+                  "Check that the folder is still there, then try again.");
+}
+
+TEST_F(TextExportTest, AFileThatHoldsNoCardsSaysSo) {
+    fs::path file = launchWith({{"Bob", "b"}});
+    writeBytes(file, std::string(700, 'x'));
+
+    exportAs(QStringLiteral("out"));
+
+    Prompt p = inputThenMessage();
+    EXPECT_EQ(p.text, "The cards could not be exported.\r" + qpath(file) + ": not a card file");
+    EXPECT_FALSE(fs::exists(programDir / "out.txt"));
 }
 
 // A name that would put the text outside the program's folder is refused, and nothing is
@@ -170,7 +191,7 @@ TEST_P(TextExportRefusedNameTest, NameLeavingTheFolderIsRefused) {
 
     exportAs(QString::fromStdString(std::string(GetParam())).replace("DIR", qpath(dir.path())));
 
-    expectFailureMessage(inputThenMessage());
+    expectFailure(inputThenMessage(), "is not a file name", "Choose another name.");
     EXPECT_EQ(namesIn(dir.path()), before);
     EXPECT_EQ(lblViewing()->text(), "Viewing  1 of  1");
 }
@@ -178,7 +199,7 @@ TEST_P(TextExportRefusedNameTest, NameLeavingTheFolderIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Names, TextExportRefusedNameTest,
                          ::testing::Values("../escaped", "DIR/elsewhere/abs", "sub/notes", "sub\\notes"));
 
-TEST_F(TextExportTest, WriteFailureKeepsTheOldFileAndSaysNoFileOpen) {
+TEST_F(TextExportTest, WriteFailureKeepsTheOldFileAndSaysWhatToDo) {
     launchWith({{"Bob", "b"}});
     main().selectListRow(0);
     writeBytes(programDir / "notes.txt", "old notes");
@@ -187,7 +208,8 @@ TEST_F(TextExportTest, WriteFailureKeepsTheOldFileAndSaysNoFileOpen) {
 
     exportAs(QStringLiteral("notes"));
 
-    expectFailureMessage(inputThenMessage());
+    expectFailure(inputThenMessage(), "No space left on device",
+                  "Free some space on the disk, or choose another disk, then try again.");
     EXPECT_EQ(readBytes(programDir / "notes.txt"), "old notes");
     EXPECT_EQ(namesIn(dir.path()), before);
     EXPECT_EQ(lblViewing()->text(), "Viewing  1 of  1");
@@ -200,7 +222,7 @@ TEST_F(TextExportTest, NeverWritesOverTheCardFileItReads) {
 
     exportAs(QStringLiteral("cards"));
 
-    expectFailureMessage(inputThenMessage());
+    expectFailure(inputThenMessage(), qpath(file) + " is the card file itself", "Choose another name.");
     EXPECT_EQ(readBytes(file), cards);
 }
 

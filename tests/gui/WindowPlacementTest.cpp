@@ -65,6 +65,25 @@ TEST_F(WindowPlacementTest, APositionThatIsNotANumberSkipsTheRestOfTheLoading) {
     }
 }
 
+// The load reads the colours, then the position, then the fonts: a position that cannot be
+// read leaves the colours applied and the fonts as designed.
+TEST_F(WindowPlacementTest, ThePositionIsReadAfterTheColoursAndBeforeTheFonts) {
+    setSetting("FormColor", " 10, 20, 30");
+    setSetting("FontList", "Arial");
+    setSetting("FontListFontSize", "14");
+    setSetting("FormTop", "up high");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(control<QWidget>("client")->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_NE(List1()->font().family(), "Arial");
+    EXPECT_NE(List1()->font().pointSizeF(), 14);
+
+    setSetting("FormTop", "2415");
+    app = std::make_unique<App>(*settings, prompter, os);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(List1()->font().family(), "Arial");
+    EXPECT_EQ(List1()->font().pointSizeF(), 14);
+}
+
 TEST_F(WindowPlacementTest, APlaceOffEveryScreenComesUpOnThePrimaryScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint fallback = screen.topLeft() + QPoint(twips(1770), twips(1770));

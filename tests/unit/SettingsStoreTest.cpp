@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -500,6 +502,63 @@ TEST(SettingsStoreTest, OtherStoresSeeWritesAndNoWriteIsLost) {
     EXPECT_EQ(fetch(later, kFormTop), "1");
     EXPECT_EQ(fetch(later, kFormLeft), "200");
     EXPECT_EQ(fetch(later, {"Penwick", "quidxOptions", "NoSplash"}), "True");
+}
+
+// Every read asks whether the file changed, so that one window sees what another stored; an
+// unchanged file is told by its stamp (inode, size, times) and never read again, while a change
+// of any of those is read.
+TEST(SettingsStoreTest, AnUnchangedFileIsNotReadAgainAndEveryKindOfChangeIsSeen) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    writeBytes(file, "[Penwick/quidxOptions]\nFormTop=1770\n");
+    IniSettingsStore settings(file);
+    EXPECT_EQ(fetch(settings, kFormTop), "1770");
+
+    int opens = 0;
+    struct HookRemoved {
+        ~HookRemoved() { quiddex::setFaultHook({}); }
+    } hookRemoved;
+    quiddex::setFaultHook([&](quiddex::FileCall call, const fs::path& path) {
+        if (call == quiddex::FileCall::Open && path == file) ++opens;
+        return 0;
+    });
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(fetch(settings, kFormTop), "1770");
+    EXPECT_EQ(opens, 0) << "an unchanged file was read again";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* seen;
+    };
+    timespec longAgo{946684800, 0};  // 2000-01-01
+    const Change changes[] = {
+        {"edited by hand, another length", [&] { writeBytes(file, "[Penwick/quidxOptions]\nFormTop=17\n"); }, "17"},
+        {"rewritten in place, same length, its time set back",
+         [&] {
+             writeBytes(file, "[Penwick/quidxOptions]\nFormTop=99\n");
+             const timespec times[2] = {longAgo, longAgo};
+             ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+         },
+         "99"},
+        {"replaced by another store", [&] { store(*std::make_unique<IniSettingsStore>(file), kFormTop, "42"); }, "42"},
+        {"removed", [&] { fs::remove(file); }, ""},
+        {"made again", [&] { writeBytes(file, "[Penwick/quidxOptions]\nFormTop=5\n"); }, "5"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        opens = 0;
+        EXPECT_EQ(fetch(settings, kFormTop), c.seen);
+        EXPECT_EQ(fetch(settings, kFormTop), c.seen);
+        EXPECT_LE(opens, 1);
+    }
+
+    // What this store wrote itself it knows without reading it back.
+    store(settings, kFormLeft, "200");
+    opens = 0;
+    EXPECT_EQ(fetch(settings, kFormLeft), "200");
+    EXPECT_EQ(fetch(settings, kFormTop), "5");
+    EXPECT_EQ(opens, 0);
 }
 
 TEST(SettingsStoreTest, DefaultPathFollowsXdgConfigHomeThenHome) {

@@ -164,7 +164,7 @@ void FileList::refresh() {
     filling_ = true;
     clear();
     QDir folder(path_);
-    folder.setNameFilters({pattern_});
+    folder.setNameFilters(QDir::nameFiltersFromString(pattern_));
     folder.setFilter(QDir::Files | QDir::CaseSensitive);
     folder.setSorting(QDir::Name | QDir::IgnoreCase);
     addItems(folder.entryList());

@@ -66,8 +66,9 @@ private:
     QString path_;
 };
 
-// The files of one folder whose names match a pattern such as "*.quidx", matched with letter
-// case as the file system does. Hidden files are not shown.
+// The files of one folder whose names match a pattern such as "*.quidx" (several patterns are
+// separated by ";", as "*.quidx;*.quodx"), matched with letter case as the file system does.
+// Hidden files are not shown.
 class FileList : public QListWidget {
     Q_OBJECT
 public:

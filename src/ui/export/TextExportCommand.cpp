@@ -4,6 +4,7 @@
 #include "cardstore/CardFile.h"
 #include "cardstore/LegacyCardFile.h"
 #include "export/TextExport.h"
+#include "platform/FailureAdvice.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -20,6 +21,31 @@ const QString kExportPrompt =
     QStringLiteral("Enter the file name to export to.\ra '.txt' extension is automatically added");
 const QString kExportPreset = QStringLiteral("FileName");
 const QString kExporting = QStringLiteral("Exporting ");
+
+// No card file is open: the one cause the export's own text "No file open" names.
+class NoFileOpen : public std::runtime_error {
+public:
+    NoFileOpen() : std::runtime_error("no card file is open to export") {}
+};
+
+// A typed name the export will not write to, though the disk would take it.
+class RefusedName : public std::runtime_error {
+public:
+    explicit RefusedName(const std::exception& why) : std::runtime_error(why.what()) {}
+};
+
+// What failed and what the user can do about it.
+QString failureWithWhatToDo(const std::exception& reason) {
+    std::string text;
+    if (dynamic_cast<const RefusedName*>(&reason)) {
+        text = std::string(reason.what()) + ".\rChoose another name.";
+    } else if (const auto* fileFailure = dynamic_cast<const FileError*>(&reason)) {
+        text = failureWithAdvice(*fileFailure, "\r");
+    } else {
+        text = reason.what();
+    }
+    return QStringLiteral("The cards could not be exported.\r") + QString::fromLocal8Bit(text);
+}
 
 }  // namespace
 
@@ -47,7 +73,7 @@ void TextExportCommand::mnuExport_Click() {
     bool exporting = false;
     try {
         // No file open: an empty name has no length to count from.
-        if (s.CurrentFile.isEmpty()) throw std::runtime_error("no card file is open to export");
+        if (s.CurrentFile.isEmpty()) throw NoFileOpen();
         count = CountCards(toPath(s.CurrentFile));
 
         main_.showStatus(kExporting);
@@ -58,10 +84,16 @@ void TextExportCommand::mnuExport_Click() {
             return;
         }
 
-        const QString out = exportPath(s.ProgramDir, *typed);
         const std::filesystem::path cardFile = toPath(s.CurrentFile);
-        const std::filesystem::path target = toPath(out);
-        refuseExportOverCardFile(cardFile, target);
+        QString out;
+        std::filesystem::path target;
+        try {
+            out = exportPath(s.ProgramDir, *typed);
+            target = toPath(out);
+            refuseExportOverCardFile(cardFile, target);
+        } catch (const std::exception& e) {
+            throw RefusedName(e);
+        }
         repaintDuringWorkNow();  // "Exporting " is seen while the file is written
         // The text replaces an older file only once it is whole: a failure leaves that file,
         // or no file, rather than part of the text.
@@ -89,7 +121,11 @@ void TextExportCommand::restoreStatus(int count, const QString& before) {
 
 void TextExportCommand::reportFailure(const std::exception& reason) {
     writeFailureReason(reason);
-    app_.prompter().inform(kExportTitle, QStringLiteral("No file open"));
+    if (dynamic_cast<const NoFileOpen*>(&reason)) {
+        app_.prompter().inform(kExportTitle, QStringLiteral("No file open"));
+        return;
+    }
+    app_.prompter().inform(kExportTitle, failureWithWhatToDo(reason), PromptIcon::Exclamation);
 }
 
 }  // namespace quiddex

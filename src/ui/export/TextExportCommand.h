@@ -26,7 +26,8 @@ private:
     // The status line once the export is over or given up: the browsing text for a shown card,
     // or, while a new card is typed, whatever it said before.
     void restoreStatus(int count, const QString& before);
-    // Every failure shows the same message; why it failed goes to standard error.
+    // No file open shows "No file open"; any other failure says what failed and what to do.
+    // Why it failed also goes to standard error.
     void reportFailure(const std::exception& reason);
 
     App& app_;

@@ -16,6 +16,10 @@ class FileBrowser;
 
 class quidxmain;
 
+// The card files the Default File and Delete windows list: this program's and those of the
+// previous generation.
+inline const QString kCardFilePatterns = QStringLiteral("*.quidx;*.quodx");
+
 // The file-name part of a path: what follows the last "/" after the first character (so a
 // file in the root folder keeps its "/").
 QString FileNameOnly(const QString& TempFileName);

@@ -45,8 +45,9 @@ quidxDeleteFile::quidxDeleteFile(App& app, quidxmain& main, QWidget* parent)
     : QWidget(parent), app_(app), main_(main) {
     makeFixedDialog(this, "quidxDeleteFile", QStringLiteral("File Delete"));
 
-    // "*.quodx", not "*.quidx": the program's own pattern for this list, kept as it is.
-    browser_ = new FileBrowser(this, app_.prompter(), QStringLiteral("*.quodx"));
+    // The program's card files and those of the previous generation alike: a list of only
+    // "*.quodx" would offer no card file of this program to choose.
+    browser_ = new FileBrowser(this, app_.prompter(), kCardFilePatterns);
     File1 = browser_->File1;
     Dir1 = browser_->Dir1;
     Drive1 = browser_->Drive1;

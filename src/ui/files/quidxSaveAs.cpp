@@ -120,14 +120,17 @@ void quidxSaveAs::CheckFileExistsSave(const QString& FullFileName, const QString
         s.CurrentFile = FullFileName;
     } catch (const std::exception& e) {
         writeFailureReason(e);
-        // Under a new name the old file stays the open one, though no longer shown; replacing
-        // a file leaves none open.
-        if (!replacing) s.CurrentFile = source;
         app_.prompter().inform(QStringLiteral("Save As"),
                                QStringLiteral("Bad File Name\rPlease try again with a different name"),
                                PromptIcon::Exclamation);
         SaveAsError = true;
         app_.storeSetting(keys::DefaultFile, oldDefault);
+        // Under a new name the old file stays the open one, so the window shows it again: the
+        // status and every later command act on that file. Replacing a file leaves none open.
+        if (!replacing && !source.isEmpty()) {
+            main_.showOpenedFile(source);
+            main_.Displayer_Timer();
+        }
     }
 }
 

@@ -18,8 +18,9 @@ quidxsetDefaultFile::quidxsetDefaultFile(App& app, quidxmain& main, NoticeSource
     : QWidget(parent), app_(app), notice_(std::move(notice)) {
     makeFixedDialog(this, "quidxsetDefaultFile", QStringLiteral("Default File"));
 
-    // "*.quodx", not "*.quidx": the program's own pattern for this list, kept as it is.
-    browser_ = new FileBrowser(this, app_.prompter(), QStringLiteral("*.quodx"));
+    // The program's card files and those of the previous generation alike: a list of only
+    // "*.quodx" would offer no card file of this program to choose.
+    browser_ = new FileBrowser(this, app_.prompter(), kCardFilePatterns);
     File1 = browser_->File1;
     Dir1 = browser_->Dir1;
     Drive1 = browser_->Drive1;

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "settings/SettingKeys.h"
 #include "cardstore/CardFile.h"
+#include "cardstore/LegacyCardFile.h"
 #include "ui/export/PrintCommands.h"
 #include "ui/dialer/DialerCommands.h"
 #include "ui/export/TextExportCommand.h"
@@ -538,11 +539,10 @@ void quidxmain::load() {
         if (s_.CurrentFile.isEmpty()) return;
         std::filesystem::path file = toPath(s_.CurrentFile);
         openCardFile(file);
-        // A default file that is there but cannot be read (no permission, not a plain file)
-        // is one that cannot be opened: nothing of it is shown.
-        if (!std::filesystem::is_regular_file(file)) throw std::runtime_error("the default file is no card file");
+        // A default file that is there but cannot be read (no permission, not a plain file) or
+        // holds no cards (a text, a picture) is one that cannot be opened: nothing of it is shown.
+        checkCardFile(file);
         [[maybe_unused]] RecordReader readable(file);
-        [[maybe_unused]] int count = CountCards(file);
         showOpenedFile(s_.CurrentFile);
         // At start-up the count is shown at once rather than on the next tick.
         Displayer_Timer();
@@ -635,8 +635,8 @@ bool topEdgeOnAScreen(QPoint topLeft, int width) {
 void quidxmain::readSettings() {
     // The window's own look and place.
     looks_->SetColor();
-    looks_->SetFonts();
     SetTopLeft();
+    looks_->SetFonts();
 }
 
 void quidxmain::SetTopLeft() {
