@@ -11,6 +11,7 @@
 #include "ui/looks/quidxFormColor.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -285,6 +286,22 @@ TEST_F(LooksTest, TheColourWindowIsOneWindowThatKeepsItsWorkUntilClosed) {
     quidxFormColor* again = colourWindow();
     EXPECT_EQ(again->target(), ColorTarget::None);
     EXPECT_TRUE(again->txtRed->text().isEmpty());
+}
+
+TEST_F(LooksTest, EscapeInABoxClosesTheColourWindowAndStoresNothing) {
+    ASSERT_TRUE(start());
+    for (int box = 0; box < 3; ++box) {
+        quidxFormColor* w = colourWindow();
+        QPointer<quidxFormColor> open(w);
+        QTest::mouseClick(w->optList, Qt::LeftButton);
+        QLineEdit* typed = std::array{w->txtRed, w->txtGreen, w->txtBlue}[static_cast<std::size_t>(box)];
+        QTest::keyClicks(typed, QStringLiteral("9"));
+        QTest::keyClick(typed, Qt::Key_Escape);
+        EXPECT_TRUE(open.isNull() || !open->isVisible()) << box;
+        EXPECT_EQ(main().looks().colorWindow(), nullptr) << box;
+    }
+    EXPECT_EQ(setting("ListColor"), "");
+    EXPECT_EQ(listColour(), rgb(255, 255, 200));
 }
 
 // The text of the list and of both boxes, plain and selected, in every state of the control.
