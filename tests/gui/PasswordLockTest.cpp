@@ -491,6 +491,17 @@ TEST_F(ChangeFixture, FocusLandsInTheFirstShownBoxAndEscapeStoresNothing) {
     }
 }
 
+TEST_F(ChangeFixture, TheCheckBoxIsTheGreyOfTheWindow) {
+    open();
+    const QImage shot = window->grab().toImage();
+    const QColor grey(192, 192, 192);
+    EXPECT_EQ(shot.pixelColor(2, 2), grey);
+    // Right of its caption, inside the box's own rectangle.
+    const QRect box = window->chkUsePassword->geometry();
+    EXPECT_EQ(shot.pixelColor(box.right() - 2, box.top() + 2), grey);
+    EXPECT_EQ(shot.pixelColor(box.right() - 2, box.bottom() - 2), grey);
+}
+
 TEST_F(ChangeFixture, NotInUseAsTheNewPasswordAsksForNoOldPasswordNextTime) {
     lockWith(lock::hashPassword("Secret42"));
     open();

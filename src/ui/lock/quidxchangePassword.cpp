@@ -30,6 +30,8 @@ constexpr int kBoxHeight = 315;
 void useGreyBackground(QWidget* w) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    // A check box fills its background with the button colour, not the window's.
+    pal.setColor(w->backgroundRole(), QColor(192, 192, 192));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
