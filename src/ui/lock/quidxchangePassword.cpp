@@ -138,17 +138,26 @@ void quidxchangePassword::cmdOkay_Click() {
         txtOldPassword->clear();
         return;
     }
-    const bool lockOn = chkUsePassword->isChecked();
-    if (lockOn && txtNewPassword->text().isEmpty()) {
+    const bool switchOn = chkUsePassword->isChecked();
+    if (switchOn && !quidxPWenter::HasMasterPassword(app_)) {
+        // A forgotten password could never be undone.
+        app_.prompter().inform(kApplicationTitle,
+                               QStringLiteral("The password lock cannot be switched on: no master password is "
+                                              "installed (quiddex-defaults.ini is missing or holds none), so a "
+                                              "forgotten password would lock Quiddex for good"),
+                               PromptIcon::None);
+        return;
+    }
+    if (switchOn && txtNewPassword->text().isEmpty()) {
         app_.prompter().inform(kApplicationTitle, QStringLiteral("You cannot have a blank password"), PromptIcon::None);
         return;
     }
-    if (lockOn && txtConfirmPassword->text() != txtNewPassword->text()) {
+    if (switchOn && txtConfirmPassword->text() != txtNewPassword->text()) {
         app_.prompter().inform(kApplicationTitle, QStringLiteral("Password confirmation failure"), PromptIcon::None);
         return;
     }
     try {
-        if (lockOn)
+        if (switchOn)
             quidxPWenter::WritePasswordToRegistry(app_, fromUtf8(lock::LockOnCode), txtNewPassword->text());
         else
             quidxPWenter::WritePasswordToRegistry(app_, fromUtf8(lock::LockOffCode), fromUtf8(lock::NotInUse));
@@ -161,9 +170,7 @@ void quidxchangePassword::cmdOkay_Click() {
 }
 
 void quidxchangePassword::showTampering() {
-    app_.prompter().message(QStringLiteral("Registry Tampering Detected"),
-                            QStringLiteral("Delete the password and passwordstate\r"
-                                           "keys in the Windows95 Registry, then restart Quiddex"),
+    app_.prompter().message(QStringLiteral("Registry Tampering Detected"), quidxPWenter::DeleteLockKeysAdvice(),
                             PromptIcon::Critical, PromptButtons::Ok);
 }
 
