@@ -560,20 +560,39 @@ TEST_F(ChangeFixture, TheCheckBoxIsTheGreyOfTheWindow) {
     EXPECT_EQ(shot.pixelColor(box.right() - 2, box.bottom() - 2), grey);
 }
 
-TEST_F(ChangeFixture, NotInUseAsTheNewPasswordAsksForNoOldPasswordNextTime) {
-    lockWith(lock::hashPassword("Secret42"));
-    open();
-    fill("Secret42", true, "Not in use", "Not in use");
-    window->cmdOkay->click();
-    ASSERT_FALSE(windowOpen());
-    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+TEST_F(ChangeFixture, NotInUseIsRefusedAsANewPassword) {
+    for (bool lockOn : {false, true}) {
+        SCOPED_TRACE(lockOn);
+        if (lockOn) lockWith(lock::hashPassword("Secret42"));
+        const std::string state = setting("PasswordState"), password = setting("Password");
+        if (lockOn) reopen();
+        else open();
+        fill(lockOn ? "Secret42" : "", true, "Not in use", "Not in use");
+        window->cmdOkay->click();
+        Prompt p = onlyPrompt();
+        EXPECT_EQ(p.text, "\"Not in use\" cannot be a password: it is what Quiddex keeps while the lock is off");
+        EXPECT_EQ(p.title, "quiddex");
+        EXPECT_TRUE(windowOpen());
+        EXPECT_EQ(setting("PasswordState"), state);
+        EXPECT_EQ(setting("Password"), password);
+        window->close();
+    }
+}
 
-    reopen();
+// Kept by an older run as the password of a lock that is on, "Not in use" must be given as the
+// old password like any other before the lock can be switched off.
+TEST_F(ChangeFixture, ALockOnWithNotInUseStoredAsksForTheOldPassword) {
+    lockWith(lock::hashPassword("Not in use"));
+    open();
     EXPECT_FALSE(window->isShortLayout());
-    fill("", true, "Other1", "Other1");
+    fill("", false, "", "");
+    window->cmdOkay->click();
+    EXPECT_EQ(onlyPrompt().text, "Your old password is incorrect");
+    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+    fill("Not in use", false, "", "");
     window->cmdOkay->click();
     EXPECT_FALSE(windowOpen());
-    EXPECT_TRUE(storedPasswordIs("Other1"));
+    EXPECT_EQ(setting("PasswordState"), LockOffCode);
 }
 
 TEST_F(ChangeFixture, WithoutAMasterPasswordTheLockCannotBeSwitchedOn) {

@@ -126,8 +126,11 @@ void quidxchangePassword::cmdOkay_Click() {
         showTampering();
         return;
     }
-    // The password kept while the lock is off asks for no old password.
-    if (!stored.matches(lock::NotInUse) && !stored.matches(txtOldPassword->text().toStdString())) {
+    // The password kept while the lock is off asks for no old password; with the lock on, a
+    // password of that text (stored before it was refused) must be given like any other.
+    const bool lockOn = quidxPWenter::GetRegistryPasswordState(app_) == fromUtf8(lock::LockOnCode);
+    const bool oldNeeded = lockOn || !stored.matches(lock::NotInUse);
+    if (oldNeeded && !stored.matches(txtOldPassword->text().toStdString())) {
         app_.prompter().inform(kApplicationTitle, QStringLiteral("Your old password is incorrect"), PromptIcon::None);
         if (txtOldPassword->isHidden()) {
             // The lock is off by its state yet a password is kept: the settings disagree.
@@ -150,6 +153,14 @@ void quidxchangePassword::cmdOkay_Click() {
     }
     if (switchOn && txtNewPassword->text().isEmpty()) {
         app_.prompter().inform(kApplicationTitle, QStringLiteral("You cannot have a blank password"), PromptIcon::None);
+        return;
+    }
+    if (switchOn && txtNewPassword->text() == fromUtf8(lock::NotInUse)) {
+        // That text means "no lock": anyone could switch the lock off without knowing it.
+        app_.prompter().inform(kApplicationTitle,
+                               QStringLiteral("\"Not in use\" cannot be a password: it is what Quiddex keeps while "
+                                              "the lock is off"),
+                               PromptIcon::None);
         return;
     }
     if (switchOn && txtConfirmPassword->text() != txtNewPassword->text()) {
