@@ -176,11 +176,18 @@ void quidxPWenter::decidePassword() {
     switch (stored.kind()) {
     case lock::StoredPassword::Kind::Empty:
         // A lock without a password falls back on the master password, which is stored.
-        ResetRegistry(app_);
+        if (!ResetRegistry(app_)) {
+            refuseLockedOut();
+            return;
+        }
         askMaster = true;
         break;
     case lock::StoredPassword::Kind::Unreadable:
         // Tampered with: only the master password opens the program; nothing is rewritten.
+        if (!HasMasterPassword(app_)) {
+            refuseLockedOut();
+            return;
+        }
         writeFailureReason("the stored password is damaged; only the master password opens Quiddex");
         askMaster = true;
         break;
@@ -194,6 +201,18 @@ void quidxPWenter::decidePassword() {
         Timer2->start();
     }
     showMinimized();
+}
+
+void quidxPWenter::refuseLockedOut() {
+    writeFailureReason("the password lock is on, and neither a stored password nor a master password can open it");
+    app_.prompter().message(kProgramTitle,
+                            QStringLiteral("Quiddex is locked, and no password can open it: the stored password "
+                                           "is missing or damaged, and no master password is installed.\r") +
+                                DeleteLockKeysAdvice(),
+                            PromptIcon::Critical, PromptButtons::Ok);
+    Timer1->stop();
+    // Start-up may come here before the program runs its event loop, which ending it needs.
+    QTimer::singleShot(0, this, [this] { app_.endProgram(); });
 }
 
 void quidxPWenter::handOver() {
@@ -314,10 +333,23 @@ void quidxPWenter::WritePasswordToRegistry(App& app, const QString& PasswordStat
     writeLock(app, PasswordState, QString::fromStdString(hash));
 }
 
-void quidxPWenter::ResetRegistry(App& app) {
-    const std::string master = MasterPasswordHash(app);
-    if (master.empty()) writeFailureReason("no master password is set: " + kInstalledDefaults.toStdString() + " is missing");
-    writeLock(app, fromUtf8(lock::LockOnCode), QString::fromStdString(master));
+bool quidxPWenter::ResetRegistry(App& app) {
+    if (!HasMasterPassword(app)) {
+        writeFailureReason("no master password is installed: " + kInstalledDefaults.toStdString() +
+                           " is missing or holds none");
+        return false;
+    }
+    writeLock(app, fromUtf8(lock::LockOnCode), QString::fromStdString(MasterPasswordHash(app)));
+    return true;
+}
+
+bool quidxPWenter::HasMasterPassword(App& app) { return lock::isPasswordHash(MasterPasswordHash(app)); }
+
+QString quidxPWenter::DeleteLockKeysAdvice() {
+    return QStringLiteral("Delete the ") + fromUtf8(keys::Password.key) + QStringLiteral(" and ") +
+           fromUtf8(keys::PasswordState.key) + QStringLiteral("\rkeys in ") +
+           QString::fromStdString(IniSettingsStore::defaultPath().string()) +
+           QStringLiteral(", then restart Quiddex");
 }
 
 std::string quidxPWenter::MasterPasswordHash(App& app) {

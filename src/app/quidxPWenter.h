@@ -36,11 +36,17 @@ public:
     // Stores the state, then a hash of the password. Throws, storing nothing, when the password
     // cannot be hashed.
     static void WritePasswordToRegistry(App& app, const QString& PasswordState, const QString& Password);
-    // Turns the lock on with the master password as the password.
-    static void ResetRegistry(App& app);
+    // Turns the lock on with the master password as the password. False, writing nothing, when
+    // there is no master password: a lock nothing can open must never be stored.
+    static bool ResetRegistry(App& app);
     // The master password's hash: the user's own setting, else the one installed with the
     // program; empty when neither exists.
     static std::string MasterPasswordHash(App& app);
+    // Whether a master password is there to open the lock (a well-formed hash).
+    static bool HasMasterPassword(App& app);
+    // What to do when the lock's settings are damaged or nothing can open the lock: delete the
+    // two keys in the settings file, named by its path, and start again.
+    static QString DeleteLockKeysAdvice();
 
     // The password check, as a click on Okay or Enter in the password box.
     void cmdOkay_Click();
@@ -77,6 +83,9 @@ private:
     // The rest of start-up: the main window, then the password decision.
     void afterSplash(bool splashSkipped);
     void decidePassword();
+    // The lock is on and neither a stored password nor a master password can open it: says
+    // so and how to undo it, and ends the program.
+    void refuseLockedOut();
     void handOver();
     void buildControls();
 

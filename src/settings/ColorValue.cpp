@@ -65,4 +65,32 @@ bool isBlankValue(std::string_view value) {
     return std::all_of(value.begin(), value.end(), [](char c) { return c == ' '; });
 }
 
+namespace {
+
+// One sRGB component, 0 to 255, as linear light from 0 to 1.
+double linearComponent(int component) {
+    const double c = std::clamp(component, 0, 255) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+double relativeLuminance(Rgb colour) {
+    return 0.2126 * linearComponent(colour.red) + 0.7152 * linearComponent(colour.green) +
+           0.0722 * linearComponent(colour.blue);
+}
+
+double contrastRatio(Rgb first, Rgb second) {
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+Rgb readableTextColor(Rgb background, Rgb preferred) {
+    if (contrastRatio(background, preferred) >= kReadableContrast) return preferred;
+    constexpr Rgb black{0, 0, 0};
+    constexpr Rgb white{255, 255, 255};
+    return contrastRatio(background, black) >= contrastRatio(background, white) ? black : white;
+}
+
 }  // namespace quiddex

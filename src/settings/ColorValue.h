@@ -42,4 +42,16 @@ int colorComponent(double number);
 // Empty, or blanks only: no value at all.
 bool isBlankValue(std::string_view value);
 
+// Text must stay readable on whatever background the user chooses. The measures are the
+// usual ones of accessible design: a colour's relative luminance (0 for black, 1 for white,
+// from its sRGB components made linear) and the contrast of two colours, (lighter + 0.05) /
+// (darker + 0.05), from 1 to 21.
+double relativeLuminance(Rgb colour);
+double contrastRatio(Rgb first, Rgb second);
+// The least contrast at which text reads.
+inline constexpr double kReadableContrast = 4.5;
+// The colour for text on a background: the preferred one when it reads there, otherwise black
+// or white, whichever contrasts more (one of them always reads).
+Rgb readableTextColor(Rgb background, Rgb preferred);
+
 }  // namespace quiddex

@@ -11,6 +11,7 @@
 #include "ui/looks/quidxFormColor.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -285,6 +286,91 @@ TEST_F(LooksTest, TheColourWindowIsOneWindowThatKeepsItsWorkUntilClosed) {
     quidxFormColor* again = colourWindow();
     EXPECT_EQ(again->target(), ColorTarget::None);
     EXPECT_TRUE(again->txtRed->text().isEmpty());
+}
+
+TEST_F(LooksTest, EscapeInABoxClosesTheColourWindowAndStoresNothing) {
+    ASSERT_TRUE(start());
+    for (int box = 0; box < 3; ++box) {
+        quidxFormColor* w = colourWindow();
+        QPointer<quidxFormColor> open(w);
+        QTest::mouseClick(w->optList, Qt::LeftButton);
+        QLineEdit* typed = std::array{w->txtRed, w->txtGreen, w->txtBlue}[static_cast<std::size_t>(box)];
+        QTest::keyClicks(typed, QStringLiteral("9"));
+        QTest::keyClick(typed, Qt::Key_Escape);
+        EXPECT_TRUE(open.isNull() || !open->isVisible()) << box;
+        EXPECT_EQ(main().looks().colorWindow(), nullptr) << box;
+    }
+    EXPECT_EQ(setting("ListColor"), "");
+    EXPECT_EQ(listColour(), rgb(255, 255, 200));
+}
+
+// The text of the list and of both boxes, plain and selected, in every state of the control.
+struct TextSeen {
+    QColor text;
+    bool selectedReads;
+};
+TextSeen textOf(QWidget* control) {
+    const QPalette pal = control->palette();
+    TextSeen seen{pal.color(QPalette::Active, QPalette::Text), true};
+    auto rgbOf = [](const QColor& c) { return Rgb{c.red(), c.green(), c.blue()}; };
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        EXPECT_EQ(pal.color(group, QPalette::Text), seen.text) << control->objectName().toStdString() << group;
+        EXPECT_GE(contrastRatio(rgbOf(pal.color(group, QPalette::Base)), rgbOf(pal.color(group, QPalette::Text))),
+                  kReadableContrast)
+            << control->objectName().toStdString() << group;
+        seen.selectedReads &= contrastRatio(rgbOf(pal.color(group, QPalette::Highlight)),
+                                            rgbOf(pal.color(group, QPalette::HighlightedText))) >= kReadableContrast;
+    }
+    return seen;
+}
+
+TEST_F(LooksTest, TextTurnsLightOnADarkBackgroundAndBackOnALightOne) {
+    const QColor navy = rgb(0, 0, 128), black = rgb(0, 0, 0), grey = rgb(64, 64, 64), white = rgb(255, 255, 255);
+    setSetting("ListColor", " 0, 64, 128");  // the Dark Blue swatch
+    setSetting("TextColor", " 0, 0, 0");     // Black
+    defaultFile({{"Ann", "first"}, {"Bob", "second"}});
+    ASSERT_TRUE(start());
+    main().selectListRow(1);
+    for (QWidget* control : {static_cast<QWidget*>(List1()), static_cast<QWidget*>(txtName()),
+                             static_cast<QWidget*>(txtComments())}) {
+        const TextSeen seen = textOf(control);
+        EXPECT_EQ(seen.text, white) << control->objectName().toStdString();
+        EXPECT_TRUE(seen.selectedReads) << control->objectName().toStdString();
+    }
+    // Drawn, the titles stand out from their rows: light on the dark list, and on the
+    // selection's colour in the selected row.
+    const QImage list = List1()->viewport()->grab().toImage();
+    auto rgbAt = [&](int x, int y) {
+        const QColor c = list.pixelColor(x, y);
+        return Rgb{c.red(), c.green(), c.blue()};
+    };
+    for (int row = 0; row < 2; ++row) {
+        const QRect rect = List1()->visualRect(main().titleList().index(row));
+        const Rgb rowColour = rgbAt(rect.right() - 2, rect.center().y());  // right of the short title
+        double most = 1;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            for (int y = rect.top(); y <= rect.bottom(); ++y) most = std::max(most, contrastRatio(rowColour, rgbAt(x, y)));
+        EXPECT_GE(most, kReadableContrast) << row;
+    }
+    EXPECT_EQ(List1()->viewport()->palette().color(QPalette::Base), rgb(0, 64, 128));
+
+    // Light swatches give the design's colours back: navy titles, a black title, grey contents.
+    quidxFormColor* w = colourWindow();
+    QTest::mouseClick(w->optList, Qt::LeftButton);
+    setBars(w, 255, 255, 192);
+    QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+    EXPECT_EQ(textOf(List1()).text, navy);
+    QTest::mouseClick(w->optText, Qt::LeftButton);
+    setBars(w, 192, 192, 192);
+    QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(textOf(txtName()).text, black);
+    EXPECT_EQ(textOf(txtComments()).text, grey);
+    // Only the background is stored, never a text colour.
+    EXPECT_EQ(setting("TextColor"), " 192, 192, 192");
+    EXPECT_EQ(setting("ListColor"), " 0, 64, 128");
+    QTest::mouseClick(w->optList, Qt::LeftButton);
+    QTest::mouseClick(w->cmdUndo, Qt::LeftButton);
+    EXPECT_EQ(textOf(List1()).text, white);
 }
 
 TEST_F(LooksTest, NoFontStoredShowsSystemRegularAtNineAndThreeQuarterPoints) {

@@ -72,6 +72,13 @@ protected:
         EXPECT_EQ(p.buttons, PromptButtons::RetryCancel);
     }
 
+    // The advice for a lock gone wrong: the two keys and the settings file that holds them.
+    static QString deleteKeysAdvice() {
+        return "Delete the Password and PasswordState\rkeys in " +
+               QString::fromStdString(IniSettingsStore::defaultPath().string()) + ", then restart Quiddex";
+    }
+    void removeMasterPassword() { fs::remove(dir / "share" / "quiddex-defaults.ini"); }
+
     std::string masterHash;
 };
 
@@ -244,6 +251,57 @@ TEST_F(LockFixture, ClosingThePromptEndsTheProgramUnseen) {
     EXPECT_FALSE(main().isVisible());
 }
 
+// Without a master password installed, a lock whose stored password is missing or damaged can
+// be opened by nothing: start-up says so, names what to delete and ends, storing nothing. A lock
+// with a password of its own still opens with it.
+struct NoMasterCase {
+    const char* name;
+    std::function<std::optional<std::string>()> password;  // as stored; nothing: not stored
+    bool lockedOut;
+};
+
+class NoMasterTest : public LockFixture, public ::testing::WithParamInterface<NoMasterCase> {};
+
+TEST_P(NoMasterTest, OnlyAStoredPasswordOpensTheLock) {
+    const NoMasterCase& c = GetParam();
+    removeMasterPassword();
+    setSetting("PasswordState", std::string(LockOnCode));
+    const std::optional<std::string> password = c.password();
+    if (password) setSetting("Password", *password);
+    ASSERT_TRUE(start());
+    if (!c.lockedOut) {
+        EXPECT_TRUE(asking());
+        EXPECT_EQ(prompt->Label1->text(), "Enter your Password");
+        type("Secret42");
+        EXPECT_TRUE(opened());
+        return;
+    }
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.title, "Quiddex");
+    EXPECT_EQ(p.icon, PromptIcon::Critical);
+    EXPECT_EQ(p.text, "Quiddex is locked, and no password can open it: the stored password is missing or "
+                      "damaged, and no master password is installed.\r" +
+                          deleteKeysAdvice());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return programEnded; }));
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(prompt->isVisible());
+    // Nothing of the lock was written: above all no empty password that nothing verifies.
+    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+    EXPECT_EQ(setting("Password"), password.value_or(""));
+    if (!password) {
+        EXPECT_EQ(readBytes(dir / "settings.ini").find("Password="), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, NoMasterTest,
+    ::testing::Values(
+        NoMasterCase{"Removed", [] { return std::optional<std::string>(); }, true},
+        NoMasterCase{"Empty", [] { return std::optional<std::string>(""); }, true},
+        NoMasterCase{"Damaged", [] { return std::optional<std::string>("$argon2id$junk"); }, true},
+        NoMasterCase{"OfItsOwn", [] { return std::optional<std::string>(lock::hashPassword("Secret42")); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LockFixture, TimersRestoreTheWindowAndBlinkTheArrow) {
     setSetting("PasswordState", std::string(LockOnCode));
     ASSERT_TRUE(start());
@@ -341,7 +399,7 @@ protected:
     void expectTamperMessage() {
         Prompt p = onlyPrompt();
         EXPECT_EQ(p.title, "Registry Tampering Detected");
-        EXPECT_EQ(p.text, "Delete the password and passwordstate\rkeys in the Windows95 Registry, then restart Quiddex");
+        EXPECT_EQ(p.text, deleteKeysAdvice());
         EXPECT_EQ(p.icon, PromptIcon::Critical);
     }
 
@@ -491,19 +549,84 @@ TEST_F(ChangeFixture, FocusLandsInTheFirstShownBoxAndEscapeStoresNothing) {
     }
 }
 
-TEST_F(ChangeFixture, NotInUseAsTheNewPasswordAsksForNoOldPasswordNextTime) {
-    lockWith(lock::hashPassword("Secret42"));
+TEST_F(ChangeFixture, TheCheckBoxIsTheGreyOfTheWindow) {
     open();
-    fill("Secret42", true, "Not in use", "Not in use");
-    window->cmdOkay->click();
-    ASSERT_FALSE(windowOpen());
-    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+    const QImage shot = window->grab().toImage();
+    const QColor grey(192, 192, 192);
+    EXPECT_EQ(shot.pixelColor(2, 2), grey);
+    // Right of its caption, inside the box's own rectangle.
+    const QRect box = window->chkUsePassword->geometry();
+    EXPECT_EQ(shot.pixelColor(box.right() - 2, box.top() + 2), grey);
+    EXPECT_EQ(shot.pixelColor(box.right() - 2, box.bottom() - 2), grey);
+}
 
-    reopen();
+TEST_F(ChangeFixture, NotInUseIsRefusedAsANewPassword) {
+    for (bool lockOn : {false, true}) {
+        SCOPED_TRACE(lockOn);
+        if (lockOn) lockWith(lock::hashPassword("Secret42"));
+        const std::string state = setting("PasswordState"), password = setting("Password");
+        if (lockOn) reopen();
+        else open();
+        fill(lockOn ? "Secret42" : "", true, "Not in use", "Not in use");
+        window->cmdOkay->click();
+        Prompt p = onlyPrompt();
+        EXPECT_EQ(p.text, "\"Not in use\" cannot be a password: it is what Quiddex keeps while the lock is off");
+        EXPECT_EQ(p.title, "quiddex");
+        EXPECT_TRUE(windowOpen());
+        EXPECT_EQ(setting("PasswordState"), state);
+        EXPECT_EQ(setting("Password"), password);
+        window->close();
+    }
+}
+
+// Kept by an older run as the password of a lock that is on, "Not in use" must be given as the
+// old password like any other before the lock can be switched off.
+TEST_F(ChangeFixture, ALockOnWithNotInUseStoredAsksForTheOldPassword) {
+    lockWith(lock::hashPassword("Not in use"));
+    open();
     EXPECT_FALSE(window->isShortLayout());
-    fill("", true, "Other1", "Other1");
+    fill("", false, "", "");
+    window->cmdOkay->click();
+    EXPECT_EQ(onlyPrompt().text, "Your old password is incorrect");
+    EXPECT_EQ(setting("PasswordState"), LockOnCode);
+    fill("Not in use", false, "", "");
     window->cmdOkay->click();
     EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(setting("PasswordState"), LockOffCode);
+}
+
+TEST_F(ChangeFixture, WithoutAMasterPasswordTheLockCannotBeSwitchedOn) {
+    removeMasterPassword();
+    lockWith(lock::hashPassword("Secret42"));
+    const std::string password = setting("Password");
+    open();
+    fill("Secret42", true, "Other1", "Other1");
+    window->cmdOkay->click();
+    Prompt p = onlyPrompt();
+    EXPECT_EQ(p.text, "The password lock cannot be switched on: no master password is installed "
+                      "(quiddex-defaults.ini is missing or holds none), so a forgotten password would lock "
+                      "Quiddex for good");
+    EXPECT_EQ(p.title, "quiddex");
+    EXPECT_TRUE(windowOpen());
+    EXPECT_EQ(setting("Password"), password);
+
+    // Switching it off is always possible; switching it on again is not.
+    fill("Secret42", false, "", "");
+    window->cmdOkay->click();
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(setting("PasswordState"), LockOffCode);
+    reopen();
+    fill("", true, "Other1", "Other1");
+    window->cmdOkay->click();
+    EXPECT_EQ(onlyPrompt().text.left(44), "The password lock cannot be switched on: no ");
+    EXPECT_EQ(setting("PasswordState"), LockOffCode);
+    EXPECT_TRUE(storedPasswordIs("Not in use"));
+
+    // The user's own master password is one.
+    setSetting("MasterPassword", lock::hashPassword("Mine123"));
+    window->cmdOkay->click();
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(setting("PasswordState"), LockOnCode);
     EXPECT_TRUE(storedPasswordIs("Other1"));
 }
 

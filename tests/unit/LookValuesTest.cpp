@@ -78,6 +78,61 @@ TEST(ColorValue, TargetsKeysAndTheirTwoDefaults) {
     EXPECT_FALSE(isBlankValue(" 0"));
 }
 
+TEST(ColorValue, ContrastFollowsRelativeLuminance) {
+    EXPECT_DOUBLE_EQ(relativeLuminance({0, 0, 0}), 0.0);
+    EXPECT_DOUBLE_EQ(relativeLuminance({255, 255, 255}), 1.0);
+    EXPECT_DOUBLE_EQ(contrastRatio({0, 0, 0}, {255, 255, 255}), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio({255, 255, 255}, {0, 0, 0}), 21.0);  // either order
+    EXPECT_DOUBLE_EQ(contrastRatio({12, 34, 56}, {12, 34, 56}), 1.0);
+    // Navy titles on the dark blue swatch: hardly to be told apart.
+    EXPECT_NEAR(contrastRatio({0, 0, 128}, {0, 64, 128}), 1.56, 0.01);
+    // Mid grey: the linear part of the curve must not be mistaken for the straight one.
+    EXPECT_NEAR(relativeLuminance({128, 128, 128}), 0.2159, 0.0001);
+}
+
+// Every swatch of the colour window as the background of each of the main window's texts: the
+// list's navy titles, the title box's black and the contents box's dark grey. The text keeps
+// its colour where it reads and becomes black or white where it does not.
+TEST(ColorValue, TextOnEverySwatchReads) {
+    constexpr Rgb navy{0, 0, 128}, black{0, 0, 0}, grey{64, 64, 64}, white{255, 255, 255};
+    struct Case {
+        const char* swatch;
+        Rgb background;
+        Rgb listText, titleText, contentsText;
+    } cases[] = {
+        {"picSilver", {192, 192, 192}, navy, black, grey},
+        {"PicWhite", {255, 255, 255}, navy, black, grey},
+        {"PicLtYellow", {255, 255, 192}, navy, black, grey},
+        {"picLtGreen", {128, 255, 128}, navy, black, grey},
+        {"picLtRed", {255, 128, 192}, navy, black, black},  // grey reaches only 4.49
+        {"picLtPurple", {255, 0, 255}, navy, black, black},
+        {"picLtBlue", {0, 128, 255}, black, black, black},
+        {"picPlBlue", {0, 128, 192}, black, black, black},
+        {"picDkGrey", {128, 128, 128}, black, black, black},
+        {"picBlack", {0, 0, 0}, white, white, white},
+        {"picYellow", {255, 255, 0}, navy, black, grey},
+        {"picDkGreen", {0, 128, 128}, white, white, white},  // black reaches only 4.4
+        {"picDkRed", {128, 0, 64}, white, white, white},
+        {"picDkPurple", {153, 0, 204}, white, white, white},
+        {"picDkBlue", {0, 64, 128}, white, white, white},
+        {"picOrange", {255, 128, 0}, navy, black, black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.swatch);
+        EXPECT_EQ(readableTextColor(c.background, navy), c.listText);
+        EXPECT_EQ(readableTextColor(c.background, black), c.titleText);
+        EXPECT_EQ(readableTextColor(c.background, grey), c.contentsText);
+        for (Rgb text : {c.listText, c.titleText, c.contentsText})
+            EXPECT_GE(contrastRatio(c.background, text), kReadableContrast);
+    }
+    // The grey where black and white read about equally well still gets one that reads.
+    for (int level = 100; level <= 130; ++level)
+        EXPECT_GE(contrastRatio({level, level, level}, readableTextColor({level, level, level}, {level, level, level})),
+                  kReadableContrast)
+            << level;
+    EXPECT_EQ(readableTextColor({255, 255, 255}, white), black);
+}
+
 TEST(FontValue, TruthValues) {
     struct Case {
         const char* stored;

@@ -30,6 +30,8 @@ constexpr int kBoxHeight = 315;
 void useGreyBackground(QWidget* w) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    // A check box fills its background with the button colour, not the window's.
+    pal.setColor(w->backgroundRole(), QColor(192, 192, 192));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
@@ -124,8 +126,11 @@ void quidxchangePassword::cmdOkay_Click() {
         showTampering();
         return;
     }
-    // The password kept while the lock is off asks for no old password.
-    if (!stored.matches(lock::NotInUse) && !stored.matches(txtOldPassword->text().toStdString())) {
+    // The password kept while the lock is off asks for no old password; with the lock on, a
+    // password of that text (stored before it was refused) must be given like any other.
+    const bool lockOn = quidxPWenter::GetRegistryPasswordState(app_) == fromUtf8(lock::LockOnCode);
+    const bool oldNeeded = lockOn || !stored.matches(lock::NotInUse);
+    if (oldNeeded && !stored.matches(txtOldPassword->text().toStdString())) {
         app_.prompter().inform(kApplicationTitle, QStringLiteral("Your old password is incorrect"), PromptIcon::None);
         if (txtOldPassword->isHidden()) {
             // The lock is off by its state yet a password is kept: the settings disagree.
@@ -136,17 +141,34 @@ void quidxchangePassword::cmdOkay_Click() {
         txtOldPassword->clear();
         return;
     }
-    const bool lockOn = chkUsePassword->isChecked();
-    if (lockOn && txtNewPassword->text().isEmpty()) {
+    const bool switchOn = chkUsePassword->isChecked();
+    if (switchOn && !quidxPWenter::HasMasterPassword(app_)) {
+        // A forgotten password could never be undone.
+        app_.prompter().inform(kApplicationTitle,
+                               QStringLiteral("The password lock cannot be switched on: no master password is "
+                                              "installed (quiddex-defaults.ini is missing or holds none), so a "
+                                              "forgotten password would lock Quiddex for good"),
+                               PromptIcon::None);
+        return;
+    }
+    if (switchOn && txtNewPassword->text().isEmpty()) {
         app_.prompter().inform(kApplicationTitle, QStringLiteral("You cannot have a blank password"), PromptIcon::None);
         return;
     }
-    if (lockOn && txtConfirmPassword->text() != txtNewPassword->text()) {
+    if (switchOn && txtNewPassword->text() == fromUtf8(lock::NotInUse)) {
+        // That text means "no lock": anyone could switch the lock off without knowing it.
+        app_.prompter().inform(kApplicationTitle,
+                               QStringLiteral("\"Not in use\" cannot be a password: it is what Quiddex keeps while "
+                                              "the lock is off"),
+                               PromptIcon::None);
+        return;
+    }
+    if (switchOn && txtConfirmPassword->text() != txtNewPassword->text()) {
         app_.prompter().inform(kApplicationTitle, QStringLiteral("Password confirmation failure"), PromptIcon::None);
         return;
     }
     try {
-        if (lockOn)
+        if (switchOn)
             quidxPWenter::WritePasswordToRegistry(app_, fromUtf8(lock::LockOnCode), txtNewPassword->text());
         else
             quidxPWenter::WritePasswordToRegistry(app_, fromUtf8(lock::LockOffCode), fromUtf8(lock::NotInUse));
@@ -159,9 +181,7 @@ void quidxchangePassword::cmdOkay_Click() {
 }
 
 void quidxchangePassword::showTampering() {
-    app_.prompter().message(QStringLiteral("Registry Tampering Detected"),
-                            QStringLiteral("Delete the password and passwordstate\r"
-                                           "keys in the Windows95 Registry, then restart Quiddex"),
+    app_.prompter().message(QStringLiteral("Registry Tampering Detected"), quidxPWenter::DeleteLockKeysAdvice(),
                             PromptIcon::Critical, PromptButtons::Ok);
 }
 

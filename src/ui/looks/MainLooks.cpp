@@ -15,15 +15,20 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace quiddex {
 namespace {
 
+constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+
+QColor toQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+Rgb toRgb(const QColor& colour) { return {colour.red(), colour.green(), colour.blue()}; }
+
 // The background of a control in every state, so that a disabled box keeps it too.
 void setBackground(QWidget* control, QPalette::ColorRole role, Rgb colour) {
     QPalette pal = control->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, role, QColor(colour.red, colour.green, colour.blue));
+    for (auto group : kGroups) pal.setColor(group, role, toQColor(colour));
     control->setPalette(pal);
 }
 
@@ -35,13 +40,37 @@ void changeFont(QWidget* control, const std::function<void(QFont&)>& change) {
 
 }  // namespace
 
+MainLooks::TextColours MainLooks::TextColours::of(const QWidget* control) {
+    TextColours design;
+    for (std::size_t i = 0; i < std::size(kGroups); ++i) {
+        design.text[i] = control->palette().color(kGroups[i], QPalette::Text);
+        design.selectedText[i] = control->palette().color(kGroups[i], QPalette::HighlightedText);
+    }
+    return design;
+}
+
+void MainLooks::TextColours::readableOn(QWidget* control, Rgb background) const {
+    QPalette pal = control->palette();
+    for (std::size_t i = 0; i < std::size(kGroups); ++i) {
+        pal.setColor(kGroups[i], QPalette::Text, toQColor(readableTextColor(background, toRgb(text[i]))));
+        // A selected title or selected text lies on the selection's own colour.
+        const Rgb selection = toRgb(pal.color(kGroups[i], QPalette::Highlight));
+        pal.setColor(kGroups[i], QPalette::HighlightedText,
+                     toQColor(readableTextColor(selection, toRgb(selectedText[i]))));
+    }
+    control->setPalette(pal);
+}
+
 MainLooks::MainLooks(App& app, quidxmain& window, Controls controls)
     : QObject(&window),
       app_(app),
       window_(window),
       controls_(controls),
       titleBoxDesign_(controls.titleBox->geometry()),
-      contentsBoxDesign_(controls.contentsBox->geometry()) {
+      contentsBoxDesign_(controls.contentsBox->geometry()),
+      listText_(TextColours::of(controls.list)),
+      titleText_(TextColours::of(controls.titleBox)),
+      contentsText_(TextColours::of(controls.contentsBox)) {
     // Stored faces the desktop lacks map to their metric twins.
     useDesignFaces();
 }
@@ -60,10 +89,13 @@ void MainLooks::showColor(ColorTarget target, Rgb colour) {
             break;
         case ColorTarget::List:
             setBackground(controls_.list, QPalette::Base, colour);
+            listText_.readableOn(controls_.list, colour);
             break;
         case ColorTarget::Text:
             setBackground(controls_.titleBox, QPalette::Base, colour);
+            titleText_.readableOn(controls_.titleBox, colour);
             setBackground(controls_.contentsBox, QPalette::Base, colour);
+            contentsText_.readableOn(controls_.contentsBox, colour);
             break;
         case ColorTarget::None:
             break;

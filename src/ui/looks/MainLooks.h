@@ -7,9 +7,12 @@
 #include "settings/ColorValue.h"
 #include "settings/FontValue.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+
+#include <array>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -37,7 +40,8 @@ public:
     // The stored colours, FormColor, ListColor and TextColor in this order; a colour not stored
     // is the start-up default.
     void SetColor();
-    // Colours a target's controls; None colours nothing.
+    // Colours a target's controls; None colours nothing. Their text keeps its colour where it
+    // reads on the new background and turns black or white where it would not.
     void showColor(ColorTarget target, Rgb colour);
 
     // The stored fonts, in the order Title, Comments, List.
@@ -56,6 +60,18 @@ public:
     quidxFormColor* colorWindow() const;
 
 private:
+    // A control's text colours as the window was built, plain and selected, in each colour
+    // group (active, inactive, disabled): what the text goes back to on a background where they
+    // read.
+    struct TextColours {
+        std::array<QColor, 3> text;
+        std::array<QColor, 3> selectedText;
+        static TextColours of(const QWidget* control);
+        // The control's text, plain on the background and selected on the selection's colour,
+        // in colours that read there.
+        void readableOn(QWidget* control, Rgb background) const;
+    };
+
     QWidget* fontControl(FontTarget target) const;
     void storeFont(FontTarget target);
     // A larger font must not cut the shown text: the controls grow to fit it and shrink back to
@@ -68,6 +84,9 @@ private:
     Controls controls_;
     QRect titleBoxDesign_;
     QRect contentsBoxDesign_;
+    TextColours listText_;
+    TextColours titleText_;
+    TextColours contentsText_;
     QPointer<quidxFormColor> colorWindow_;
 };
 
