@@ -485,6 +485,12 @@ void runImport(const CommandLine& line, Terminal& term) {
         throw CommandError(target.string() + " already exists; the import writes only a new file");
     }
     requireFolderOf(target);
+    // A pipe or a device would keep the import waiting for bytes that may never come.
+    const fs::file_status sourceStatus = fs::status(source, ec);
+    if (fs::is_directory(sourceStatus)) throw CommandError(source.string() + ": is a folder, not a Cardfile file");
+    if (fs::exists(sourceStatus) && !fs::is_regular_file(sourceStatus)) {
+        throw CommandError(source.string() + ": is not a regular file (a pipe or a device); import reads a Cardfile file");
+    }
     if (!CheckCardfileSignature(source)) throw CommandError(source.string() + ": Not a Windows 3.1 cardfile");
 
     CardfileReader reader(source);

@@ -28,8 +28,12 @@ public:
 enum class CardfileLayout { Mgc, Rrg };
 
 // True when the file's first three bytes, blanks removed from both ends, read "MGC" or "RRG".
-// A file that cannot be read is no Cardfile file.
+// A file that cannot be read, or is not a regular file, is no Cardfile file.
 bool CheckCardfileSignature(const fs::path& path);
+
+// Opens a Cardfile file for reading. Only a regular file is taken: a pipe or a device would
+// make the import wait for bytes that may never come, so it is refused at once (FileError).
+File openCardfileSource(const fs::path& path);
 
 // Where the bytes come from: a file read a window at a time, or bytes in memory.
 class ByteSource {

@@ -1,5 +1,6 @@
 #include "import/CardfileReader.h"
 #include "import/ImportRecords.h"
+#include "import/ZeroSplitScan.h"
 
 #include "cardstore/CardFile.h"
 #include "cardstore/TextCodec.h"
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quiddex {
 namespace {
@@ -113,6 +116,20 @@ TEST(CardfileReaderTest, RefusesOtherFiles) {
         EXPECT_THROW(CardfileReader{dir / "other.crd"}, CardfileFormatError) << bytes;
     }
     EXPECT_FALSE(CheckCardfileSignature(dir / "missing.crd"));
+}
+
+// A pipe, a device or a folder is refused at once: reading one would wait for bytes that may
+// never come.
+TEST(CardfileReaderTest, RefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.crd").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.crd");
+    for (const fs::path& other : {dir / "pipe.crd", dir / "folder.crd", fs::path("/dev/zero")}) {
+        SCOPED_TRACE(other.string());
+        EXPECT_FALSE(CheckCardfileSignature(other));
+        EXPECT_THROW(CardfileReader{other}, FileError);
+        EXPECT_THROW(ZeroSplitScan(other, 0), FileError);
+    }
 }
 
 // A file cut short, or whose index points outside it, fails on the card concerned and no

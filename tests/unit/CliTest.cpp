@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -303,6 +305,23 @@ TEST(Cli, ImportWritesANewCardFile) {
     CliResult one = runTool({"import", ws.path("cut.crd").string(), ws.path("first.quidx").string(), "--count", "1"});
     EXPECT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(readBytes(ws.path("first.quidx")), cardFileBytes({{"Ann", "12 Elm Street"}}));
+}
+
+// A pipe or a folder given as the Cardfile file is refused at once, as any file that cannot
+// be imported is: nothing waits for bytes that may never come.
+TEST(Cli, ImportRefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.crd").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.crd");
+    for (auto [name, reason] : {std::pair{"pipe.crd", "is not a regular file"}, {"folder.crd", "is a folder"}}) {
+        SCOPED_TRACE(name);
+        CliResult r = runTool({"import", (dir / name).string(), (dir / "new.quidx").string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "new.quidx"));
+    }
 }
 
 TEST(Cli, HelpPrintsUsageOnStandardOutput) {
