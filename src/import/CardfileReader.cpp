@@ -203,19 +203,23 @@ std::string CardfileReader::title(int i) {
     return std::string(field, strnlen(field, sizeof field));
 }
 
-std::string CardfileReader::text(int i) {
+std::string CardfileReader::text(int i, CardExtra* extra) {
     card_ = i;
     std::uint64_t entry = entryOffset(i) + kEntryDataPosition;
     std::uint64_t at = dword(entry, "the index entry");
+    CardExtra skipped = CardExtra::None;
     if (layout_ == CardfileLayout::Mgc) {
         if (std::uint16_t picture = word(at, "the data"); picture != 0) {
             skip(at, kPictureHeader + std::uint64_t{picture}, "the picture");
+            skipped = CardExtra::Picture;
         }
     } else if (word(at, "the data") != 0) {
         skip(at, 4, "the object");  // its number
         skipObject(at);
         skip(at, kObjectTrailer, "the object");
+        skipped = CardExtra::Object;
     }
+    if (extra) *extra = skipped;
     const std::uint16_t length = word(at, "the text length");
     std::string text(length, '\0');
     require(text.data(), text.size(), at, "the text");

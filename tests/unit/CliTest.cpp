@@ -304,7 +304,17 @@ TEST(Cli, ImportWritesANewCardFile) {
 
     CliResult one = runTool({"import", ws.path("cut.crd").string(), ws.path("first.quidx").string(), "--count", "1"});
     EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "1 of 2 cards imported\n");
     EXPECT_EQ(readBytes(ws.path("first.quidx")), cardFileBytes({{"Ann", "12 Elm Street"}}));
+}
+
+// The line that ends an import names what it left out: pictures and texts cut to 600 characters.
+TEST(Cli, ImportTellsWhatItLeftOut) {
+    TempDir dir;
+    writeBytes(dir / "drawn.crd", cardfileBytes({{"Ann", "short"}, {"Bob", std::string(700, 'b'), std::string(9, '\x55')}}));
+    CliResult r = runTool({"import", (dir / "drawn.crd").string(), (dir / "drawn.quidx").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2 cards imported; 1 picture was left out; 1 text was cut to 600 characters\n");
 }
 
 // A pipe or a folder given as the Cardfile file is refused at once, as any file that cannot
