@@ -57,7 +57,8 @@ constexpr std::string_view kUsage =
     "Windows-1252 bytes. list and show print control characters as \\t \\n \\r \\e \\xHH and a\n"
     "backslash as \\\\.\n"
     "import turns a Windows 3.1 Cardfile file into a new card file OUT (never over an existing\n"
-    "file), taking the card count from the file unless --count N gives it.\n";
+    "file), taking the card count from the file unless --count N gives it, and prints a line of\n"
+    "what it imported and left out.\n";
 
 // The command line itself is wrong: reported with the usage text.
 class UsageError : public std::runtime_error {
@@ -504,7 +505,8 @@ int importCount(const std::string& text) {
 }
 
 // The window's automatic import, written straight to OUT as a card file. Nothing is written
-// when the file is not a Cardfile file or a card cannot be read.
+// when the file is not a Cardfile file or a card cannot be read. Standard output gets the
+// summary line: the cards imported, and the pictures, objects and text left out.
 void runImport(const CommandLine& line, Terminal& term) {
     fs::path source = requireFileName(line.operands[0]);
     if (line.operands[1].empty()) throw CommandError("no card file name given");
@@ -517,6 +519,12 @@ void runImport(const CommandLine& line, Terminal& term) {
         throw CommandError(target.string() + " already exists; the import writes only a new file");
     }
     requireFolderOf(target);
+    // A pipe or a device would keep the import waiting for bytes that may never come.
+    const fs::file_status sourceStatus = fs::status(source, ec);
+    if (fs::is_directory(sourceStatus)) throw CommandError(source.string() + ": is a folder, not a Cardfile file");
+    if (fs::exists(sourceStatus) && !fs::is_regular_file(sourceStatus)) {
+        throw CommandError(source.string() + ": is not a regular file (a pipe or a device); import reads a Cardfile file");
+    }
     if (!CheckCardfileSignature(source)) throw CommandError(source.string() + ": Not a Windows 3.1 cardfile");
 
     CardfileReader reader(source);
@@ -530,12 +538,14 @@ void runImport(const CommandLine& line, Terminal& term) {
         throw CommandError(source.string() + " holds " + std::to_string(count) + " cards; a card file holds at most " +
                            std::to_string(kMaxCards));
     }
+    ImportSummary summary;
     try {
-        importCardfile(reader, count, target);
+        summary = importCardfile(reader, count, target);
     } catch (const CardfileFormatError& e) {
         throw CommandError(std::string("A long record has caused an error in the import process (") + e.what() + ")");
     }
-    term.out << cardsText(count) << " imported\n";
+    // What was left out is told with what was imported, on one line.
+    term.out << summaryLine(summary) << '\n';
 }
 
 // Messages go on one line whatever the error text holds, and a file name cannot send commands

@@ -114,12 +114,21 @@ std::uint16_t littleWord(const unsigned char* b) { return static_cast<std::uint1
 
 }  // namespace
 
+File openCardfileSource(const fs::path& path) {
+    // Not blocking: opening a pipe with no writer would otherwise wait for one.
+    File file = File::open(path, O_RDONLY | O_NONBLOCK);
+    const mode_t type = file.status().st_mode & S_IFMT;
+    if (type == S_IFDIR) throw FileError(path.string() + " is a folder, not a Windows 3.1 cardfile", path);
+    if (type != S_IFREG) {
+        throw FileError(path.string() + " is not a regular file (a pipe or a device), so it is no Windows 3.1 cardfile",
+                        path);
+    }
+    return file;
+}
+
 bool CheckCardfileSignature(const fs::path& path) {
-    int error = 0;
-    File file = File::tryOpen(path, O_RDONLY, error);
-    if (!file.isOpen()) return false;
     try {
-        FileSource source(std::move(file));
+        FileSource source(openCardfileSource(path));
         CardfileLayout layout;
         return readSignature(source, layout);
     } catch (const FileError&) {
@@ -128,7 +137,7 @@ bool CheckCardfileSignature(const fs::path& path) {
 }
 
 CardfileReader::CardfileReader(const fs::path& file)
-    : CardfileReader(std::make_unique<FileSource>(File::open(file, O_RDONLY)), file) {}
+    : CardfileReader(std::make_unique<FileSource>(openCardfileSource(file)), file) {}
 
 CardfileReader CardfileReader::fromBytes(std::string bytes) {
     return CardfileReader(std::make_unique<MemorySource>(std::move(bytes)), "(memory)");
@@ -194,19 +203,23 @@ std::string CardfileReader::title(int i) {
     return std::string(field, strnlen(field, sizeof field));
 }
 
-std::string CardfileReader::text(int i) {
+std::string CardfileReader::text(int i, CardExtra* extra) {
     card_ = i;
     std::uint64_t entry = entryOffset(i) + kEntryDataPosition;
     std::uint64_t at = dword(entry, "the index entry");
+    CardExtra skipped = CardExtra::None;
     if (layout_ == CardfileLayout::Mgc) {
         if (std::uint16_t picture = word(at, "the data"); picture != 0) {
             skip(at, kPictureHeader + std::uint64_t{picture}, "the picture");
+            skipped = CardExtra::Picture;
         }
     } else if (word(at, "the data") != 0) {
         skip(at, 4, "the object");  // its number
         skipObject(at);
         skip(at, kObjectTrailer, "the object");
+        skipped = CardExtra::Object;
     }
+    if (extra) *extra = skipped;
     const std::uint16_t length = word(at, "the text length");
     std::string text(length, '\0');
     require(text.data(), text.size(), at, "the text");

@@ -28,8 +28,15 @@ public:
 enum class CardfileLayout { Mgc, Rrg };
 
 // True when the file's first three bytes, blanks removed from both ends, read "MGC" or "RRG".
-// A file that cannot be read is no Cardfile file.
+// A file that cannot be read, or is not a regular file, is no Cardfile file.
 bool CheckCardfileSignature(const fs::path& path);
+
+// Opens a Cardfile file for reading. Only a regular file is taken: a pipe or a device would
+// make the import wait for bytes that may never come, so it is refused at once (FileError).
+File openCardfileSource(const fs::path& path);
+
+// What a card held besides its title and text; the reader skips it.
+enum class CardExtra { None, Picture, Object };
 
 // Where the bytes come from: a file read a window at a time, or bytes in memory.
 class ByteSource {
@@ -63,9 +70,10 @@ public:
     // Where the title field of card i begins; the zero byte ending a title of length L lies
     // L bytes further on.
     std::uint64_t titleOffset(int i) const;
-    // Text of card i, as stored (code-page bytes, CR LF line breaks kept, not cut). Throws
-    // CardfileFormatError when the card's data does not lie whole inside the file.
-    std::string text(int i);
+    // Text of card i, as stored (code-page bytes, CR LF line breaks kept, not cut); `extra`,
+    // when given, learns what the card held besides it. Throws CardfileFormatError when the
+    // card's data does not lie whole inside the file.
+    std::string text(int i, CardExtra* extra = nullptr);
 
 private:
     CardfileReader(std::unique_ptr<ByteSource> source, const fs::path& name);

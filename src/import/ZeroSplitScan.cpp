@@ -1,7 +1,8 @@
 #include "import/ZeroSplitScan.h"
 
+#include "import/CardfileReader.h"
+
 #include <algorithm>
-#include <fcntl.h>
 
 namespace quiddex {
 namespace {
@@ -9,7 +10,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 }
 
 ZeroSplitScan::ZeroSplitScan(const std::filesystem::path& file, std::uint64_t start)
-    : file_(File::open(file, O_RDONLY)), size_(static_cast<std::uint64_t>(file_.status().st_size)), position_(start) {}
+    : file_(openCardfileSource(file)), size_(static_cast<std::uint64_t>(file_.status().st_size)), position_(start) {}
 
 bool ZeroSplitScan::next(Piece& piece) {
     if (ended_ || position_ > size_) return false;

@@ -61,7 +61,6 @@ protected:
     void SetUp() override {
         FileWindowsFixture::SetUp();
         dataHome_.emplace("XDG_DATA_HOME", (dir / "data").string());
-        tempFile = dir / "data" / "Quiddex" / "quiddex.tmp";
         fs::create_directories(dir / "crd");
         writeBytes(dir / "crd" / "three.crd",
                    cardfileBytes({{"Ann", "first card's text"}, {"Bob", "second card's text"}, {"Cy", "third card's text"}}));
@@ -205,15 +204,15 @@ protected:
              [this] { return programDir / "out.txt"; }, QStringLiteral("The cards could not be exported."),
              [this] { return prompter.texts().filter("has been exported to").size() > 0; }},
             {"import", [this] { ASSERT_NE(openImport(), nullptr); }, [this] { runImport(); },
-             [this] { return tempFile; }, QStringLiteral("The cards could not be imported."),
+             [this] { return window<Import>()->tempFile(); }, QStringLiteral("The cards could not be imported."),
              [this] { return window<Import>()->cmdSave->isEnabled(); }},
             {"import's save as", [this] { openImportSaveDialog(); },
              [this] { window<quidxImportFileSave>()->cmdOkay->click(); },
-             [this] { return dir / "imported.quidx"; }, QStringLiteral("File already exists"),
+             [this] { return dir / "imported.quidx"; }, QStringLiteral("The imported cards could not be saved."),
              [this] { return window<quidxImportFileSave>() == nullptr; }},
             {"import's save as to another disk", [this] { openImportSaveDialog(); },
              [this] { window<quidxImportFileSave>()->cmdOkay->click(); },
-             [this] { return dir / "imported.quidx"; }, QStringLiteral("File already exists"),
+             [this] { return dir / "imported.quidx"; }, QStringLiteral("The imported cards could not be saved."),
              [this] { return window<quidxImportFileSave>() == nullptr; }, false, EXDEV},
             {"settings", {}, [this] { app->storeSetting(keys::OutLine, QStringLiteral("9")); },
              [this] { return dir / "settings.ini"; }, QStringLiteral("Your settings could not be saved:"),
@@ -249,17 +248,21 @@ protected:
 
     bool shown(const QString& title) { return listedTitles().contains(padded(title)); }
 
-    // Every file of the folders the commands write, by name.
+    // Every file of the folders the commands write, by name. Each import window names its
+    // temporary file afresh, so the open one's goes by what it is.
     std::set<std::string> namesNow() {
         std::set<std::string> names;
+        const Import* import = window<Import>();
         for (const fs::path& folder : {dir.path(), programDir, dir.path() / "data" / "Quiddex"}) {
             if (!fs::exists(folder)) continue;
-            for (const std::string& name : filesIn(folder)) names.insert((folder / name).string());
+            for (const std::string& name : filesIn(folder)) {
+                const fs::path file = folder / name;
+                names.insert(import && file == import->tempFile() ? "the import window's temporary file" : file.string());
+            }
         }
         return names;
     }
 
-    fs::path tempFile;
     fs::path cards;
 
 private:
@@ -300,6 +303,7 @@ TEST_F(FailingWritesTest, EveryWriteCommandFailsCleanlyAtEveryCall) {
                 if (c.prepare) c.prepare();
                 prompter.take();
                 const std::string cardsBefore = readBytes(cards);
+                const fs::path targetNow = c.target();  // an import window's file is its own
                 int seen = 0;
                 bool movedAway = c.firstRenameError == 0;
                 setFaultHook([&](FileCall made, const fs::path& path) {
@@ -315,7 +319,7 @@ TEST_F(FailingWritesTest, EveryWriteCommandFailsCleanlyAtEveryCall) {
                 setFaultHook({});
                 if (seen < nth) break;  // every call of this kind has failed once
 
-                checkOutcome(c, target, before, after, cardsBefore);
+                checkOutcome(c, targetNow, before, after, cardsBefore);
                 for (const std::string& name : namesNow()) {
                     if (!allowed.count(name)) {
                         EXPECT_TRUE(isTemporaryName(name)) << "left " << name;
@@ -375,18 +379,19 @@ TEST_F(SmallDiskTest, FullOrReadOnlyEveryCommandSaysSoAndGoesOn) {
             if (c.prepare) c.prepare();
             prompter.take();
             const std::string cardsBefore = readBytes(cards);
+            const fs::path targetNow = c.target();  // an import window's file is its own
             ASSERT_TRUE(condition.apply());
             c.run();
             // A record written over itself needs no new space, so on a full disk it may go through.
-            if (checkOutcome(c, target, before, after, cardsBefore)) ++refused;
-            const std::optional<std::string> now = bytesOf(target);
+            if (checkOutcome(c, targetNow, before, after, cardsBefore)) ++refused;
+            const std::optional<std::string> now = bytesOf(targetNow);
             prompter.take();
 
             ASSERT_TRUE(condition.lift());
             if (now != after) {
                 c.run();
                 prompter.take();
-                EXPECT_TRUE(bytesOf(target) == after) << "the command does not go through once the disk is well";
+                EXPECT_TRUE(bytesOf(targetNow) == after) << "the command does not go through once the disk is well";
             }
         }
     }

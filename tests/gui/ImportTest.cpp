@@ -1,6 +1,7 @@
 #include "FileWindowsFixture.h"
 
 #include "cardstore/CardFile.h"
+#include "cli/Cli.h"
 #include "cardstore/TextCodec.h"
 #include "fixtures/CardfileWriter.h"
 #include "ui/common/TextBridge.h"
@@ -9,6 +10,7 @@
 #include "ui/import/quidxImportFileSave.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 
 namespace quiddex::testing {
 namespace {
@@ -31,7 +35,6 @@ protected:
     void SetUp() override {
         FileWindowsFixture::SetUp();
         dataHome_.emplace("XDG_DATA_HOME", (dir / "data").string());
-        tempFile = dir / "data" / "Quiddex" / "quiddex.tmp";
         crdDir = dir / "crd";
         fs::create_directories(crdDir);
         launch();
@@ -53,7 +56,8 @@ protected:
         return nullptr;
     }
 
-    // File > Import, the file chosen and Open clicked; the import window that opened.
+    // File > Import, the file chosen and Open clicked; the import window that opened, whose
+    // temporary file becomes tempFile.
     Import* openImport(const std::string& name, const std::string& bytes) {
         writeBytes(crdDir / name, bytes);
         state().BrowseDir = qpath(crdDir);
@@ -64,7 +68,13 @@ protected:
         EXPECT_TRUE(dialog->File1->selectFile(QString::fromStdString(name)));
         dialog->cmdOpen->click();
         runDeletes();
-        return window<Import>();
+        // The newest window: children are kept in the order they were made.
+        Import* opened = nullptr;
+        for (Import* w : main().findChildren<Import*>()) {
+            if (w->isVisible()) opened = w;
+        }
+        if (opened) tempFile = opened->tempFile();
+        return opened;
     }
 
     // Import clicked, the count box answered; the prompts shown.
@@ -138,9 +148,13 @@ TEST_F(ImportTest, ImportWindowOpensReadyToImport) {
                               {import->cmdManImport, "Manual Import"}}) {
         EXPECT_EQ(b->text(), caption);
     }
+    EXPECT_EQ(import->lblSummary->text(), "");
+    // No control box: no close, minimise or maximise button.
     EXPECT_FALSE(import->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(import->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(import->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_EQ(tempFile.parent_path(), dir / "data" / "Quiddex");
 }
 
 // Every kind of well-formed file imports whole with the count the file gives.
@@ -151,13 +165,17 @@ TEST_F(ImportTest, AutomaticImportReadsEveryWellFormedFile) {
         const char* name;
         std::vector<CardfileCard> cards;
         bool rrg;
+        const char* summary;  // the line the import ends with
     };
     const Case cases[] = {
-        {"many.crd", many, false},
-        {"long.crd", {{"255", letters(255)}, {"256", letters(256)}, {"440", letters(440)}, {"601", letters(601)}}, false},
+        {"many.crd", many, false, "300 cards imported"},
+        {"long.crd", {{"255", letters(255)}, {"256", letters(256)}, {"440", letters(440)}, {"601", letters(601)}}, false,
+         "4 cards imported; 1 text was cut to 600 characters"},
         {"mixed.crd", {{"Empty", ""}, {"Drawn", "under a picture", std::string(200, '\xAA')},
-                       {"Caf\xE9", "5 \x80\r\nsecond line"}, {letters(40), "forty letters"}}, false},
-        {"objects.crd", {{"Plain", "no object"}, {"Object", "after the object", "", true}}, true},
+                       {"Caf\xE9", "5 \x80\r\nsecond line"}, {letters(40), "forty letters"}}, false,
+         "4 cards imported; 1 picture was left out"},
+        {"objects.crd", {{"Plain", "no object"}, {"Object", "after the object", "", true}}, true,
+         "2 cards imported; 1 embedded object was left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +191,7 @@ TEST_F(ImportTest, AutomaticImportReadsEveryWellFormedFile) {
 
         EXPECT_EQ(import->lblImportFile->text(), QString(c.name) + " Imported");
         EXPECT_EQ(import->lblGettingRecord->text(), QString::number(c.cards.size()) + " Cards");
+        EXPECT_EQ(import->lblSummary->text(), c.summary);
         EXPECT_EQ(import->ImportedRecords, static_cast<int>(c.cards.size()));
         EXPECT_TRUE(import->cmdSave->isEnabled());
         EXPECT_TRUE(import->cmdCancel->isEnabled());
@@ -200,13 +219,15 @@ TEST_F(ImportTest, CountBoxEndsTheImportWithoutANumber) {
         EXPECT_TRUE(import->cmdCancel->isEnabled());
         EXPECT_FALSE(import->cmdSave->isEnabled());
     }
-    // A typed count fewer than the file's takes the first cards.
+    // A typed count fewer than the file's takes the first cards, and says so.
     runImport(*import, QStringLiteral(" 1 card"));
     EXPECT_EQ(import->lblGettingRecord->text(), "1 Cards");
+    EXPECT_EQ(import->lblSummary->text(), "1 of 258 cards imported");
     expectRecords(tempFile, {{"A", "one"}});
     // More cards than the file's index holds fail like a damaged file.
     EXPECT_EQ(runImport(*import, QStringLiteral("259")).size(), 2u);
     EXPECT_TRUE(import->cmdManImport->isVisible());
+    EXPECT_EQ(import->lblSummary->text(), "");
     EXPECT_EQ(leadingNumber("2.5"), 2);
     EXPECT_EQ(leadingNumber("3.5x"), 4);
     EXPECT_EQ(leadingNumber("-7"), -7);
@@ -358,10 +379,14 @@ TEST_F(ImportTest, ManualImportAsksByLengthClass) {
         for (std::size_t i = 0; i < cards.size(); ++i) {
             CardRecord r = readRecord(tempFile, static_cast<int>(i + 1));
             EXPECT_EQ(r.title(), padded(cards[i].title, kTitleWidth));
-            const std::string expected = i < kept.size() ? padded(kept[i], kContentsWidth) : std::string();
-            if (i < kept.size()) EXPECT_EQ(DecodeText(r.contents()), expected) << i;
-            else EXPECT_EQ(r.contents(), std::string(kContentsWidth, '\0')) << i;
+            // A card whose text never came is an empty card, as one typed with no text.
+            const std::string expected = i < kept.size() ? kept[i] : std::string();
+            EXPECT_EQ(DecodeText(r.contents()), padded(expected, kContentsWidth)) << i;
+            EXPECT_TRUE(r.hasCurrentTag()) << i;
         }
+        const std::size_t untexted = cards.size() - kept.size();
+        EXPECT_EQ(import->lblSummary->text(),
+                  QString("5 cards imported; %1 %2 given no text").arg(untexted).arg(untexted == 1 ? "card was" : "cards were"));
         EXPECT_EQ(import->txtFileContents->toPlainText(),
                   "\nRecord  " + QString::number(kept.size()) + "\n--------------\n" +
                       fromFileBytes(kept.back()) + "\n\n\n");
@@ -373,6 +398,159 @@ TEST_F(ImportTest, ManualImportAsksByLengthClass) {
         import->cmdBack->click();
         runDeletes();
     }
+}
+
+// Two import windows each work in a file of their own: one's Cancel leaves the other's file,
+// and Save as moves the window's own cards.
+TEST_F(ImportTest, EachImportWindowHasItsOwnTemporaryFile) {
+    const std::vector<CardfileCard> first = {{"A", "one"}, {"B", "two"}};
+    const std::vector<CardfileCard> second = {{"X", "ex"}, {"Y", "why"}, {"Z", "zed"}};
+    Import* a = openImport("first.crd", cardfileBytes(first));
+    ASSERT_NE(a, nullptr);
+    runImport(*a, "2");
+    Import* b = openImport("second.crd", cardfileBytes(second));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a, b);
+    runImport(*b, "3");
+    ASSERT_NE(a->tempFile(), b->tempFile());
+    expectRecords(a->tempFile(), first);
+    expectRecords(b->tempFile(), second);
+
+    b->cmdCancel->click();
+    EXPECT_FALSE(fs::exists(b->tempFile()));
+    expectRecords(a->tempFile(), first);
+
+    runImport(*b, "3");
+    a->cmdSave->click();
+    auto* save = window<quidxImportFileSave>();
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->Dir1->setPath(qpath(dir.path())));
+    save->txtFileDelete->setText("first.quidx");
+    save->cmdOkay->click();
+    runDeletes();
+    expectRecords(dir / "first.quidx", first);
+    expectRecords(b->tempFile(), second);
+}
+
+// The program's end with the window open takes the temporary file away, before the windows go.
+TEST_F(ImportTest, TheProgramsEndRemovesTheTemporaryFile) {
+    Import* import = openImport("abc.crd", cardfileBytes({{"A", "one"}}));
+    ASSERT_NE(import, nullptr);
+    runImport(*import, "1");
+    ASSERT_TRUE(fs::exists(tempFile));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_FALSE(fs::exists(tempFile));
+    EXPECT_TRUE(import->isVisible());
+}
+
+// A name already taken keeps its own message; any other failure of Save as says what failed and
+// what to do, and the dialog stays open with the imported cards kept.
+TEST_F(ImportTest, SaveAsSaysWhyItFailed) {
+    const fs::path gone = dir / "gone";
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // with the folder chosen
+        std::function<QString()> message;
+        PromptIcon icon;
+        bool keepsTheCards;
+    };
+    const Case cases[] = {
+        {"folder removed", [&] { fs::remove_all(gone); },
+         [&] {
+             return "The imported cards could not be saved.\rCannot move to " + qpath(gone / "imported.quidx") +
+                    ": No such file or directory.\rCheck that the folder is still there, then try again.";
+         },
+         PromptIcon::Exclamation, true},
+        {"imported cards gone", [&] { fs::remove(tempFile); },
+         [&] {
+             return "The imported cards could not be saved.\rCannot open " + qpath(tempFile) +
+                    ": No such file or directory.\rImport the file again.";
+         },
+         PromptIcon::Exclamation, false},
+        {"name taken", [&] { writeBytes(gone / "imported.quidx", "older"); }, [] { return QString("File already exists"); },
+         PromptIcon::Information, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import* import = openImport("abc.crd", cardfileBytes({{"A", "one"}}));
+        ASSERT_NE(import, nullptr);
+        runImport(*import, "1");
+        import->cmdSave->click();
+        auto* save = window<quidxImportFileSave>();
+        ASSERT_NE(save, nullptr);
+        fs::create_directories(gone);
+        ASSERT_TRUE(save->Dir1->setPath(qpath(gone)));
+        save->txtFileDelete->setText("imported.quidx");
+        c.before();
+        save->cmdOkay->click();
+        Prompt told = onlyPrompt();
+        EXPECT_EQ(told.text, c.message());
+        EXPECT_EQ(told.title, "Quiddex");
+        EXPECT_EQ(told.icon, c.icon);
+        EXPECT_TRUE(save->isVisible());
+        EXPECT_EQ(fs::exists(tempFile), c.keepsTheCards);
+        import->close();
+        runDeletes();
+        fs::remove_all(gone);
+    }
+}
+
+// A long file name and a title wider than the one-line box are shortened in the middle as they
+// are drawn: "Imported" stays in sight, and no scroll bar covers the title.
+TEST_F(ImportTest, LongNamesAndTitlesStayReadable) {
+    const std::string name = std::string(51, 'n') + "_end.crd";  // 59 characters
+    const std::string title(40, 'W');
+    Import* import = openImport(name, cardfileBytes({{title, "text"}}));
+    ASSERT_NE(import, nullptr);
+    runImport(*import, "1");
+
+    QLabel* caption = import->lblImportFile;
+    const QString whole = QString::fromStdString(name) + " Imported";
+    EXPECT_EQ(caption->text(), whole);
+    EXPECT_EQ(caption->toolTip(), whole);  // drawn shortened, so the tip has it whole
+    const QString drawn = fittedCaption(caption->fontMetrics(), caption->contentsRect().width(), "",
+                                        QString::fromStdString(name), " Imported");
+    EXPECT_TRUE(drawn.endsWith("_end.crd Imported")) << drawn.toStdString();
+    EXPECT_LE(caption->fontMetrics().horizontalAdvance(drawn), caption->contentsRect().width());
+    EXPECT_TRUE(fittedCaption(caption->fontMetrics(), caption->contentsRect().width(), "File to Import: ",
+                              QString::fromStdString(name), "")
+                    .startsWith("File to Import: nnn"));
+
+    ASSERT_EQ(import->List1->count(), 1);
+    EXPECT_EQ(import->List1->item(0)->text(), QString::fromStdString(title));
+    EXPECT_EQ(import->List1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_LE(import->List1->visualItemRect(import->List1->item(0)).width(), import->List1->viewport()->width());
+    EXPECT_EQ(import->List1->item(0)->toolTip(), QString::fromStdString(title));
+
+    import->cmdBack->click();
+    runDeletes();
+    import = openImport("short.crd", cardfileBytes({{"Ann", "text"}}));
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->lblImportFile->toolTip(), "");  // a caption that fits is drawn whole
+}
+
+// The window's import fills its file in two passes, a block of 512 records at a time; the
+// command line writes each card whole in one pass. Over several blocks, the last one partly
+// filled, both make the same card file.
+TEST_F(ImportTest, WindowAndCommandLineMakeTheSameFileOverManyBlocks) {
+    std::vector<CardfileCard> cards;
+    for (int i = 1; i <= 1100; ++i) {
+        std::string text = "Text of card " + std::to_string(i);
+        if (i % 250 == 0) text += "\r\n" + letters(640);
+        cards.push_back({"Card " + std::to_string(i), text, i % 100 == 0 ? std::string(7, '\x55') : std::string()});
+    }
+    Import* import = openImport("big.crd", cardfileBytes(cards));
+    ASSERT_NE(import, nullptr);
+    runImport(*import, "1100");
+    ASSERT_TRUE(import->cmdSave->isEnabled());
+    EXPECT_EQ(import->lblSummary->text(), "1100 cards imported; 11 pictures were left out; 4 texts were cut to 600 characters");
+
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(runCli({"import", (crdDir / "big.crd").string(), (dir / "big.quidx").string()}, in, out, err), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), import->lblSummary->text().toStdString() + "\n");
+    EXPECT_TRUE(readBytes(tempFile) == readBytes(dir / "big.quidx")) << "the two imports wrote different bytes";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "import/CardfileReader.h"
 #include "import/ImportRecords.h"
+#include "import/ZeroSplitScan.h"
 
 #include "cardstore/CardFile.h"
 #include "cardstore/TextCodec.h"
@@ -11,6 +12,10 @@
 #include <cerrno>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quiddex {
 namespace {
@@ -77,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"TextOnly", {{"Alpha", "first"}, {"Beta", "second"}, {"Gamma", "third"}}, false},
         LayoutCase{"ThreeHundredCards", numberedCards(300), false},
+        // More than two of the window's 512-record blocks, the last one partly filled.
+        LayoutCase{"ElevenHundredCards", numberedCards(1100), false},
         LayoutCase{"LongTexts", {{"255", letters(255)}, {"256", letters(256)}, {"440", letters(440)},
                                  {"700", letters(700)}}, false},
         LayoutCase{"EmptyText", {{"Before", "x"}, {"Empty", ""}, {"After", "y"}}, false},
@@ -85,6 +92,84 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"CodePageAndLineBreaks", {{"Caf\xE9", "5 \x80\r\nnext line\r\n{|}~"}}, false},
         LayoutCase{"ObjectLayout", {{"Plain", "no object"}, {"Object", "text after it", "", true}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The picture part of an object stream: a header (a static object has none), the class name,
+// then what that kind of picture gives before its bytes: width and height for the standard
+// pictures, a clipboard format's number, or 0 and a registered format's name.
+enum class PictureKind { Standard, ClipboardNumber, RegisteredName, None };
+
+std::string objectPicture(const std::string& className, PictureKind kind, std::uint32_t size, bool header = true) {
+    std::string p;
+    if (header) {
+        putDword(p, 0x0501);
+        putDword(p, kind == PictureKind::None ? 0 : 5);
+        if (kind == PictureKind::None) return p;
+    }
+    putName(p, className);
+    if (kind == PictureKind::Standard) {
+        putDword(p, 1234);  // width
+        putDword(p, 5678);  // height
+    } else if (kind == PictureKind::ClipboardNumber) {
+        putDword(p, 8);
+    } else {
+        putDword(p, 0);
+        putName(p, "Rich Text Format");
+    }
+    putDword(p, size);
+    p += std::string(size, '\x5A');
+    return p;
+}
+
+// An object stream of the given kind (1 linked, 2 embedded, 3 static) with that picture.
+std::string objectStream(std::uint32_t kind, const std::string& picture) {
+    std::string o;
+    putDword(o, 0x0501);
+    putDword(o, kind);
+    if (kind == 3) return o + picture;
+    putName(o, "Paint.Picture");
+    putName(o, "topic");
+    putName(o, "item");
+    if (kind == 2) {
+        putDword(o, 23);  // native data
+        o += std::string(23, '\x17');
+    } else {
+        putName(o, "\\\\server\\share");  // network name, then reserved and update option
+        putDword(o, 0);
+        putDword(o, 2);
+    }
+    return o + picture;
+}
+
+// Every kind of object and picture is skipped to the byte, so the text after it reads back
+// whole. The sizes are odd and unlike any other number in the stream: a reader that takes one
+// field for another, or skips a field too few, cannot land on the text by chance.
+TEST(CardfileReaderTest, SkipsEveryKindOfObjectToTheTextAfterIt) {
+    struct Case {
+        const char* name;
+        std::string stream;
+    };
+    const Case cases[] = {
+        {"embedded, metafile picture", objectStream(2, objectPicture("METAFILEPICT", PictureKind::Standard, 37))},
+        {"embedded, bitmap", objectStream(2, objectPicture("BITMAP", PictureKind::Standard, 41))},
+        {"embedded, device-independent bitmap", objectStream(2, objectPicture("DIB", PictureKind::Standard, 43))},
+        {"embedded, clipboard format", objectStream(2, objectPicture("Paint.Picture", PictureKind::ClipboardNumber, 47))},
+        {"embedded, registered format", objectStream(2, objectPicture("Paint.Picture", PictureKind::RegisteredName, 53))},
+        {"embedded, no picture", objectStream(2, objectPicture("", PictureKind::None, 0))},
+        {"static bitmap", objectStream(3, objectPicture("DIB", PictureKind::Standard, 59, false))},
+        {"linked, metafile picture", objectStream(1, objectPicture("METAFILEPICT", PictureKind::Standard, 61))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardfileReader reader = CardfileReader::fromBytes(cardfileBytes(
+            {{"Before", "plain"}, {"Object", "the text after the object", "", true, c.stream}, {"After", "last"}}, true));
+        CardExtra extra = CardExtra::Picture;
+        EXPECT_EQ(reader.text(1, &extra), "plain");
+        EXPECT_EQ(extra, CardExtra::None);
+        EXPECT_EQ(reader.text(2, &extra), "the text after the object");
+        EXPECT_EQ(extra, CardExtra::Object);
+        EXPECT_EQ(reader.text(3), "last");
+    }
+}
 
 TEST(CardfileReaderTest, ReadsTheSharedSampleFile) {
     const fs::path sample = fs::path(QUIDDEX_SHARED_FIXTURES) / "abc.crd";
@@ -115,6 +200,20 @@ TEST(CardfileReaderTest, RefusesOtherFiles) {
     EXPECT_FALSE(CheckCardfileSignature(dir / "missing.crd"));
 }
 
+// A pipe, a device or a folder is refused at once: reading one would wait for bytes that may
+// never come.
+TEST(CardfileReaderTest, RefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.crd").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.crd");
+    for (const fs::path& other : {dir / "pipe.crd", dir / "folder.crd", fs::path("/dev/zero")}) {
+        SCOPED_TRACE(other.string());
+        EXPECT_FALSE(CheckCardfileSignature(other));
+        EXPECT_THROW(CardfileReader{other}, FileError);
+        EXPECT_THROW(ZeroSplitScan(other, 0), FileError);
+    }
+}
+
 // A file cut short, or whose index points outside it, fails on the card concerned and no
 // earlier; the one-pass writer then leaves no target behind.
 TEST(CardfileReaderTest, MalformedCardsFail) {
@@ -140,7 +239,7 @@ TEST(CardfileReaderTest, MalformedCardsFail) {
 }
 
 // Texts beyond the titles go into further records of zero bytes (no title, no tag); a record
-// whose text never came keeps its zero contents.
+// whose text never came keeps the empty contents of a card typed with no text: blanks.
 TEST(ImportRecordsTest, ContentsBeyondTheTitlesMakeBareRecords) {
     TempDir dir;
     ImportTitleWriter titles(dir / "t.quidx");
@@ -157,12 +256,13 @@ TEST(ImportRecordsTest, ContentsBeyondTheTitlesMakeBareRecords) {
     EXPECT_EQ(DecodeText(bytes.substr(kRecordSize + kTitleWidth, kContentsWidth)), padded("two", kContentsWidth));
     EXPECT_EQ(bytes.substr(2 * kRecordSize - kTagWidth), std::string(kTagWidth, '\0'));
 
+    const CardRecord typedEmpty = CardRecord::make("B", EncodeText(""));
     ImportTitleWriter again(dir / "t.quidx");
     again.add("A");
     again.add("B");
     again.finish();
-    EXPECT_EQ(readBytes(dir / "t.quidx").substr(kRecordSize + kTitleWidth, kContentsWidth),
-              std::string(kContentsWidth, '\0'));
+    EXPECT_EQ(readBytes(dir / "t.quidx").substr(kRecordSize, kRecordSize),
+              std::string(reinterpret_cast<const char*>(&typedEmpty), kRecordSize));
 }
 
 }  // namespace
@@ -217,6 +317,100 @@ TEST(MoveFileNoReplaceTest, MovesAcrossFileSystemsAndNeverReplaces) {
         else EXPECT_FALSE(fs::exists(dir / "to"));
         EXPECT_EQ(filesIn(dir.path()).size(), 1u + (!c.moved && c.targetExists)) << "a temporary file was left";
     }
+}
+
+}  // namespace
+}  // namespace quiddex
+
+namespace quiddex {
+namespace {
+
+using namespace quiddex::testing;
+
+// The line an import ends with names only what happened, in words that agree with the numbers.
+TEST(ImportSummaryTest, TellsWhatWasLeftOut) {
+    struct Case {
+        ImportSummary summary;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{300, 300}, "300 cards imported"},
+        {{1, 1}, "1 card imported"},
+        {{44, 300}, "44 of 300 cards imported"},
+        {{44, 300, 3, 1, 2}, "44 of 300 cards imported; 3 pictures and 1 embedded object were left out; "
+                             "2 texts were cut to 600 characters"},
+        {{2, 2, 1, 0, 1}, "2 cards imported; 1 picture was left out; 1 text was cut to 600 characters"},
+        {{2, 2, 0, 2, 0}, "2 cards imported; 2 embedded objects were left out"},
+        {{5, 0, 0, 0, 1, 2}, "5 cards imported; 2 cards were given no text; 1 text was cut to 600 characters"},
+        {{5, 0, 0, 0, 0, 1}, "5 cards imported; 1 card was given no text"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(summaryLine(c.summary), c.line);
+}
+
+// What the one-pass import counts: the cards written of the file's, each picture or object
+// skipped, and each text longer than the 600 characters a card holds (600 itself is whole).
+TEST(ImportSummaryTest, ImportCountsWhatItLeavesOut) {
+    struct Case {
+        const char* name;
+        std::vector<CardfileCard> cards;
+        bool rrg;
+        int count;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"pictures and a long text",
+         {{"A", "x"}, {"B", "y", std::string(9, '\x55')}, {"C", letters(601)}, {"D", letters(600)},
+          {"E", "z", std::string(5, '\x55')}},
+         false, 4, "4 of 5 cards imported; 1 picture was left out; 1 text was cut to 600 characters"},
+        {"objects", {{"A", "x", "", true}, {"B", "y"}, {"C", "z", "", true}}, true, 3,
+         "3 cards imported; 2 embedded objects were left out"},
+        {"plain", numberedCards(3), false, 3, "3 cards imported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir / "in.crd", cardfileBytes(c.cards, c.rrg));
+        CardfileReader reader(dir / "in.crd");
+        EXPECT_EQ(summaryLine(importCardfile(reader, c.count, dir / "out.quidx")), c.line);
+    }
+}
+
+// Each import has a temporary file of its own, and a new one clears the files of imports whose
+// program was killed: only regular files named as an import names them, whose process is gone.
+TEST(ImportRecordsTest, NewTempFileIsOwnAndClearsOnlyAKilledRunsFiles) {
+    TempDir dir;
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string goneId = std::to_string(gone);
+    const std::string runningId = std::to_string(::getppid());
+
+    const std::vector<std::string> left = {"quiddex.tmp." + goneId + ".1", "quiddex.tmp." + goneId + ".27"};
+    const std::vector<std::string> kept = {
+        "quiddex.tmp." + runningId + ".1",        // a running program's import
+        "quiddex.tmp",                            // a name of no process
+        "quiddex.tmp." + goneId,                  // not the whole pattern
+        "quiddex.tmp." + goneId + ".1.quidx",     // nor this
+        "quiddex.tmp.x" + goneId + ".1",
+        "cards.quidx",
+    };
+    for (const std::string& name : left) writeBytes(dir / name, "cards");
+    for (const std::string& name : kept) writeBytes(dir / name, "cards");
+    fs::create_directory(dir / ("quiddex.tmp." + goneId + ".2"));                          // a folder
+    fs::create_symlink(dir / "cards.quidx", dir / ("quiddex.tmp." + goneId + ".3"));  // a link
+
+    const fs::path first = newImportTempFile(dir.path());
+    const fs::path second = newImportTempFile(dir.path());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.parent_path(), dir.path());
+    EXPECT_EQ(first.filename().string().rfind("quiddex.tmp." + std::to_string(::getpid()) + ".", 0), 0u);
+    EXPECT_FALSE(fs::exists(first)) << "the name is given, the file is made by the import";
+
+    for (const std::string& name : left) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const std::string& name : kept) EXPECT_EQ(readBytes(dir / name), "cards") << name;
+    EXPECT_TRUE(fs::is_directory(dir / ("quiddex.tmp." + goneId + ".2")));
+    EXPECT_TRUE(fs::is_symlink(dir / ("quiddex.tmp." + goneId + ".3")));
 }
 
 }  // namespace

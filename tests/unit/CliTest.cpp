@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -302,7 +304,34 @@ TEST(Cli, ImportWritesANewCardFile) {
 
     CliResult one = runTool({"import", ws.path("cut.crd").string(), ws.path("first.quidx").string(), "--count", "1"});
     EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "1 of 2 cards imported\n");
     EXPECT_EQ(readBytes(ws.path("first.quidx")), cardFileBytes({{"Ann", "12 Elm Street"}}));
+}
+
+// The line that ends an import names what it left out: pictures and texts cut to 600 characters.
+TEST(Cli, ImportTellsWhatItLeftOut) {
+    TempDir dir;
+    writeBytes(dir / "drawn.crd", cardfileBytes({{"Ann", "short"}, {"Bob", std::string(700, 'b'), std::string(9, '\x55')}}));
+    CliResult r = runTool({"import", (dir / "drawn.crd").string(), (dir / "drawn.quidx").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2 cards imported; 1 picture was left out; 1 text was cut to 600 characters\n");
+}
+
+// A pipe or a folder given as the Cardfile file is refused at once, as any file that cannot
+// be imported is: nothing waits for bytes that may never come.
+TEST(Cli, ImportRefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.crd").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.crd");
+    for (auto [name, reason] : {std::pair{"pipe.crd", "is not a regular file"}, {"folder.crd", "is a folder"}}) {
+        SCOPED_TRACE(name);
+        CliResult r = runTool({"import", (dir / name).string(), (dir / "new.quidx").string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "new.quidx"));
+    }
 }
 
 TEST(Cli, HelpPrintsUsageOnStandardOutput) {

@@ -16,7 +16,9 @@
 #include "ui/import/quidxImportFileSave.h"
 #include "ui/main/quidxmain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -25,6 +27,7 @@
 #include <QRegularExpression>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -41,8 +44,41 @@ const QString kCountPrompt = QStringLiteral(
 const QString kLongRecord = QStringLiteral(
     "A long record has caused an error in the import process\rPlease use manual import");
 
-QLabel* panelLabel(QWidget* parent, const char* name, const QRect& place) {
-    auto* label = new QLabel(parent);
+// The file-name caption: a long file name is shortened in its middle when drawn, so the words
+// around it stay readable; text() and the tip keep the whole caption.
+class FileNameCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setCaption(const QString& before, const QString& name, const QString& after) {
+        before_ = before;
+        name_ = name;
+        after_ = after;
+        setText(before + name + after);
+        setToolTip(shown() == text() ? QString() : text());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), shown(),
+                              foregroundRole());
+    }
+
+private:
+    QString shown() const {
+        // A text set otherwise than as a caption counts as a name alone.
+        const bool parts = text() == before_ + name_ + after_;
+        return fittedCaption(fontMetrics(), contentsRect().width() - 2 * kMargin, parts ? before_ : QString(),
+                             parts ? name_ : text(), parts ? after_ : QString());
+    }
+
+    static constexpr int kMargin = 3;
+    QString before_, name_, after_;
+};
+
+QLabel* panelLabel(QWidget* parent, const char* name, const QRect& place, QLabel* label = nullptr) {
+    if (!label) label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
     label->setAlignment(Qt::AlignCenter);
@@ -108,15 +144,30 @@ long long leadingNumber(const QString& text) {
     return static_cast<long long>(m.captured(1) == QLatin1String("-") ? -rounded : rounded);
 }
 
+QString fittedCaption(const QFontMetrics& metrics, int width, const QString& before, const QString& name,
+                      const QString& after) {
+    const QString whole = before + name + after;
+    if (metrics.horizontalAdvance(whole) <= width) return whole;
+    const int room = width - metrics.horizontalAdvance(before + after);
+    if (room <= metrics.horizontalAdvance(QStringLiteral("...")) * 2) {
+        return metrics.elidedText(whole, Qt::ElideMiddle, width);
+    }
+    return before + metrics.elidedText(name, Qt::ElideMiddle, room) + after;
+}
+
 Import::Import(App& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("Import"));
     setWindowTitle(kImportTitle);
-    // No maximise button and no close box: the window is left through its own buttons.
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    // No control box (no close, minimise or maximise button): the window is left through its
+    // own buttons.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     buildControls();
     sinceScreen_.start();
+    // The program may end with the window open (Exit, or a termination signal taking the same
+    // way out): the temporary file goes then too, before the windows are taken down.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { deleteTempFile(); });
 }
 
 void Import::buildControls() {
@@ -128,6 +179,10 @@ void Import::buildControls() {
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(120, 375, 4500, 330));
     List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One line high: a sideways scroll bar would cover the title, so a title wider than the box
+    // is shortened in its middle instead (showTitle).
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->setTextElideMode(Qt::ElideMiddle);
     Label1 = new QLabel(QStringLiteral("Card Contents"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(120, 810, 4500, 255));
@@ -157,7 +212,8 @@ void Import::buildControls() {
     cmdManImport->hide();
 
     Picture4 = panel(this, "Picture4", twipsRect(120, 3210, 6180, 405));
-    lblImportFile = panelLabel(Picture4, "lblImportFile", QRect(QPoint(0, 0), Picture4->size()));
+    lblImportFile = panelLabel(Picture4, "lblImportFile", QRect(QPoint(0, 0), Picture4->size()),
+                               new FileNameCaption(Picture4));
     lblImportFile->setAttribute(Qt::WA_TranslucentBackground);
 
     Picture5 = panel(this, "Picture5", twipsRect((kDesignWidth - kPanelWidth) / 2, 3705, kPanelWidth, 405));
@@ -176,6 +232,13 @@ void Import::buildControls() {
     yellow.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
     lblYellow->setPalette(yellow);
 
+    lblSummary = new QLabel(this);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setGeometry(twipsRect(120, 4170, kDesignWidth - 240, 450));
+    lblSummary->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblSummary->setTextFormat(Qt::PlainText);
+    lblSummary->setWordWrap(true);
+
     connect(cmdImport, &QPushButton::clicked, this, &Import::cmdImport_Click);
     connect(cmdManImport, &QPushButton::clicked, this, &Import::cmdManImport_Click);
     connect(cmdSave, &QPushButton::clicked, this, &Import::cmdSave_Click);
@@ -188,13 +251,26 @@ Import::~Import() { deleteTempFile(); }
 
 QString Import::chosenName() const { return FileNameOnly(app_.state().ImportSource); }
 
+void Import::setFileCaption(const QString& before, const QString& after) {
+    static_cast<FileNameCaption*>(lblImportFile)->setCaption(before, chosenName(), after);
+}
+
+void Import::showTitle(std::string_view title) {
+    List1->clear();
+    auto* item = new QListWidgetItem(fromFileBytes(title), List1);
+    // The row as wide as the box, so that a wider title is shortened rather than scrolled.
+    const int width = List1->width() - 2 * List1->frameWidth();
+    item->setSizeHint(QSize(width, List1->sizeHintForRow(0)));
+    if (List1->fontMetrics().horizontalAdvance(item->text()) > width) item->setToolTip(item->text());
+}
+
 void Import::load() {
     app_.mainWindow().hideToolTip();
     cmdSave->setEnabled(false);
-    lblImportFile->setText(QStringLiteral("File to Import: ") + chosenName());
+    setFileCaption(QStringLiteral("File to Import: "), QString());
     PicProgress->resize(0, PicProgress->height());
     try {
-        tempFile_ = importTempFile();
+        tempFile_ = newImportTempFile(importFolder());
     } catch (const FileError& e) {
         // The imports then fail to write and say so; the window still opens.
         writeFailureReason(e);
@@ -259,8 +335,7 @@ std::uint64_t Import::ImportTitles(CardfileReader& reader, int n, bool lenient) 
         }
         writer.add(title);
         if (screenDue() || i == n) {
-            List1->clear();
-            List1->addItem(fromFileBytes(title));
+            showTitle(title);
             setProgressCaption(QStringLiteral("Getting Title ") + QString::number(i));
             ShowImportProgress(n, i);
             repaintDuringWorkNow();
@@ -275,13 +350,17 @@ void Import::WriteImportContents(ImportContentsWriter& writer, std::string_view 
 }
 
 void Import::showImportEnd() {
-    lblImportFile->setText(chosenName() + QStringLiteral(" Imported"));
+    setFileCaption(QString(), QStringLiteral(" Imported"));
     lblGettingRecord->setText(QString::number(ImportedRecords) + QStringLiteral(" Cards"));
+}
+
+void Import::showSummary(const ImportSummary& summary) {
+    lblSummary->setText(QString::fromStdString(summaryLine(summary)));
 }
 
 void Import::automaticImportFailed() {
     ImportedRecords = 0;
-    lblImportFile->setText(chosenName());
+    setFileCaption(QString(), QString());
     // The panel is emptied before the message, so no stale count shows on the bar behind it.
     setProgressCaption(QString());
     PicProgress->resize(0, PicProgress->height());
@@ -294,7 +373,7 @@ void Import::automaticImportFailed() {
 
 void Import::temporaryFileFailed(const FileError& failure) {
     ImportedRecords = 0;
-    lblImportFile->setText(chosenName());
+    setFileCaption(QString(), QString());
     setProgressCaption(QString());
     PicProgress->resize(0, PicProgress->height());
     txtFileContents->clear();
@@ -310,10 +389,11 @@ void Import::temporaryFileFailed(const FileError& failure) {
 
 void Import::cmdImport_Click() {
     cmdCancel->setEnabled(false);
-    lblImportFile->setText(QStringLiteral("Importing ") + chosenName());
+    setFileCaption(QStringLiteral("Importing "), QString());
     ImportedRecords = 0;
     txtFileContents->clear();
     List1->clear();
+    lblSummary->clear();
     deleteTempFile();
     repaintDuringWorkNow();
 
@@ -326,13 +406,17 @@ void Import::cmdImport_Click() {
     // Cards beyond the file's own count have no index entries, and a card file holds no more
     // than kMaxCards: either count fails as a malformed file does.
     bool whole = n <= reader->storedCount() && n <= kMaxCards;
+    ImportSummary summary;
+    summary.cardsInFile = reader->storedCount();
     try {
         if (whole) {
             ImportTitles(*reader, n, false);
             ImportContentsWriter writer(tempFile_);
             for (int k = 1; k <= n; ++k) {
-                const std::string text = reader->text(k);
+                CardExtra extra = CardExtra::None;
+                const std::string text = reader->text(k, &extra);
                 WriteImportContents(writer, text);
+                summary.add(extra, text);
                 if (screenDue() || k == n) {
                     setProgressCaption(QStringLiteral("Getting Record ") + QString::number(ImportedRecords));
                     ShowImportProgress(n, k);
@@ -355,6 +439,7 @@ void Import::cmdImport_Click() {
     showImportEnd();
     if (whole) {
         cmdSave->setEnabled(true);
+        showSummary(summary);
     } else {
         automaticImportFailed();
     }
@@ -364,11 +449,13 @@ void Import::cmdImport_Click() {
 
 void Import::cmdManImport_Click() {
     cmdCancel->setEnabled(false);
-    lblImportFile->setText(QStringLiteral("Importing ") + chosenName());
+    setFileCaption(QStringLiteral("Importing "), QString());
     txtFileContents->clear();
     deleteTempFile();
     List1->clear();
+    lblSummary->clear();
     int accepted = 0;
+    int cutTexts = 0;
 
     const int n = AskCardCount(QStringLiteral("Quiddex Import Manager"));
     std::optional<CardfileReader> reader = n > 0 ? openSource() : std::nullopt;
@@ -376,8 +463,9 @@ void Import::cmdManImport_Click() {
         cmdCancel->setEnabled(true);
         return;
     }
+    const int titles = std::min(n, kMaxCards);
     try {
-        const std::uint64_t lastZero = ImportTitles(*reader, std::min(n, kMaxCards), true);
+        const std::uint64_t lastZero = ImportTitles(*reader, titles, true);
         ImportContentsWriter writer(tempFile_);
         ZeroSplitScan scan(toPath(app_.state().ImportSource), lastZero + 1);
         for (ZeroSplitScan::Piece piece; scan.next(piece);) {
@@ -403,7 +491,9 @@ void Import::cmdManImport_Click() {
                 txtFileContents->setPlainText(QStringLiteral("\nRecord ") + signedNumber(accepted) + QStringLiteral("\n") +
                                               QString(14, QLatin1Char('-')) + QStringLiteral("\n") +
                                               shownText(piece.text) + QStringLiteral("\n\n\n"));
-                WriteImportContents(writer, trimmedBlanks(piece.text));
+                const std::string_view stored = trimmedBlanks(piece.text);
+                WriteImportContents(writer, stored);
+                if (cutWhenStored(stored)) ++cutTexts;
                 setProgressCaption(QStringLiteral("Getting Record ") + QString::number(ImportedRecords));
                 ShowImportProgress(n, accepted);
             }
@@ -422,6 +512,12 @@ void Import::cmdManImport_Click() {
     }
     showImportEnd();
     cmdSave->setEnabled(true);
+    // Every record of the file counts as a card: the titled ones and any the texts ran on into.
+    ImportSummary summary;
+    summary.cards = std::max(titles, ImportedRecords);
+    summary.withoutText = std::max(titles - ImportedRecords, 0);
+    summary.cutTexts = cutTexts;
+    showSummary(summary);
     cmdManImport->hide();
     PicLogo->show();
     PicProgress->resize(0, PicProgress->height());
@@ -443,14 +539,16 @@ void Import::cmdCancel_Click() {
     lblGettingRecord->setText(QString());
     lblYellow->setText(QString());
     List1->clear();
+    lblSummary->clear();
     cmdSave->setEnabled(false);
-    if (deleteTempFile()) lblImportFile->setText(QStringLiteral("File to Import: ") + chosenName());
+    if (deleteTempFile()) setFileCaption(QStringLiteral("File to Import: "), QString());
 }
 
 void Import::cmdBack_Click() {
     ImportedRecords = 0;
     txtFileContents->clear();
     List1->clear();
+    lblSummary->clear();
     cmdSave->setEnabled(false);
     deleteTempFile();
     showImportFileOpen(app_);

@@ -1,7 +1,8 @@
 #pragma once
 // The import manager window: runs the automatic import of a Cardfile file, or after it has
-// failed the manual import, into the temporary card file, and hands that file to the save
-// dialog. It can be left only through its own buttons; leaving deletes the temporary file.
+// failed the manual import, into a temporary card file of its own, and hands that file to the
+// save dialog. It can be left only through its own buttons; leaving deletes the temporary file,
+// as does the end of the program with the window open.
 
 #include "import/CardfileReader.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 
+class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -25,6 +27,7 @@ namespace quiddex {
 
 class App;
 class ImportContentsWriter;
+struct ImportSummary;
 class quidxImportFileSave;
 
 class Import : public QWidget {
@@ -32,7 +35,7 @@ class Import : public QWidget {
 public:
     // Size and places, in twips.
     static constexpr int kDesignWidth = 6420;
-    static constexpr int kDesignHeight = 4260;
+    static constexpr int kDesignHeight = 4710;
     static constexpr int kBarWidth = 2775;  // a full bar; wider than its frame
     static constexpr int kPanelWidth = 2655;
 
@@ -55,7 +58,7 @@ public:
     int AskCardCount(const QString& boxTitle);
     void ShowImportProgress(int total, int done);
 
-    // The temporary card file, named by absolute path.
+    // This window's temporary card file, named by absolute path; no other import uses it.
     const std::filesystem::path& tempFile() const { return tempFile_; }
     // Texts written into the temporary file by the current import.
     int ImportedRecords = 0;
@@ -76,6 +79,8 @@ public:
     QFrame* PicProgress = nullptr;
     QLabel* lblYellow = nullptr;
     QLabel* lblGettingRecord = nullptr;
+    // The line a successful import ends with: the cards imported and what was left out.
+    QLabel* lblSummary = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,12 +88,17 @@ protected:
 private:
     void buildControls();
     QString chosenName() const;
+    // The file-name caption: the chosen file's name between two fixed words.
+    void setFileCaption(const QString& before, const QString& after);
+    // The title list shows this one title.
+    void showTitle(std::string_view title);
     bool deleteTempFile();
     void setProgressCaption(const QString& text);
     // The title pass over cards 1..n; returns the offset of the zero byte after the last
     // title. A manual import takes a title outside the file as empty.
     std::uint64_t ImportTitles(CardfileReader& reader, int n, bool lenient);
     void WriteImportContents(ImportContentsWriter& writer, std::string_view text);
+    void showSummary(const ImportSummary& summary);
     // Lets the screen catch up with the captions at most every few milliseconds.
     bool screenDue();
     void showImportEnd();
@@ -107,5 +117,11 @@ private:
 // The number at the start of a typed text, rounded to a whole number (halves to even); 0 when
 // there is none.
 long long leadingNumber(const QString& text);
+
+// The file-name caption as it fits `width` in `metrics`: whole when it can be; otherwise the
+// file name is shortened in its middle, so that the words around it ("File to Import: ",
+// " Imported") stay whole.
+QString fittedCaption(const QFontMetrics& metrics, int width, const QString& before, const QString& name,
+                      const QString& after);
 
 }  // namespace quiddex

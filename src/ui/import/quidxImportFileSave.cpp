@@ -1,6 +1,7 @@
 #include "ui/import/quidxImportFileSave.h"
 
 #include "app/App.h"
+#include "platform/FailureAdvice.h"
 #include "platform/FileAccess.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/FileBrowser.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cerrno>
 
 namespace quiddex {
 
@@ -57,6 +60,15 @@ void quidxImportFileSave::load() {
     showInFront(this);
 }
 
+// Any failure but a name already taken: what failed and what to do. The import's own file,
+// once gone, can only be made again.
+QString quidxImportFileSave::saveFailureText(const FileError& failure) const {
+    const bool importGone = failure.path() == import_.tempFile() && failure.error() == ENOENT;
+    const std::string reason = importGone ? std::string(failure.what()) + ".\rImport the file again."
+                                          : failureWithAdvice(failure, "\r");
+    return QStringLiteral("The imported cards could not be saved.\r") + QString::fromLocal8Bit(reason);
+}
+
 void quidxImportFileSave::cmdOkay_Click() {
     // The name exactly as typed: no extension added or checked.
     const QString target = Dir1->path() + (Dir1->path().endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
@@ -66,7 +78,11 @@ void quidxImportFileSave::cmdOkay_Click() {
         moveFileNoReplace(import_.tempFile(), toPath(target));
     } catch (const FileError& e) {
         writeFailureReason(e);
-        app_.prompter().inform(kProgramTitle, QStringLiteral("File already exists"));
+        if (e.error() == EEXIST) {
+            app_.prompter().inform(kProgramTitle, QStringLiteral("File already exists"));
+        } else {
+            app_.prompter().inform(kProgramTitle, saveFailureText(e), PromptIcon::Exclamation);
+        }
         return;
     }
     close();

@@ -1,6 +1,7 @@
 #pragma once
 // Gives the imported card file its name and folder: the temporary file is moved there, never
-// over an existing file.
+// over an existing file. A name already taken is "File already exists"; any other failure says
+// what failed and what to do.
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@ namespace quiddex {
 
 class App;
 class FileBrowser;
+class FileError;
 class DriveList;
 class DirList;
 class Import;
@@ -34,6 +36,8 @@ public:
     DriveList* Drive1 = nullptr;
 
 private:
+    QString saveFailureText(const FileError& failure) const;
+
     App& app_;
     Import& import_;
     FileBrowser* browser_ = nullptr;
