@@ -4,20 +4,41 @@
 #include "platform/FailureAdvice.h"
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
+#include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/looks/FontChooser.h"
 #include "ui/main/quidxmain.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QWidget>
 
 #include <stdexcept>
 
 namespace quiddex {
+namespace {
+
+// While the program ends with nobody there to answer: what a box would say goes to standard
+// error, and a question gets the answer that changes nothing.
+class UnattendedPrompter : public Prompter {
+public:
+    PromptAnswer message(const QString&, const QString& text, PromptIcon, PromptButtons buttons) override {
+        writeFailureReason(text.toLocal8Bit().toStdString());
+        switch (buttons) {
+            case PromptButtons::Ok: return PromptAnswer::Ok;
+            case PromptButtons::YesNo: return PromptAnswer::No;
+            default: return PromptAnswer::Cancel;
+        }
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
+}  // namespace
 
 App::App(SettingsStore& settings, Prompter& prompter, const OsVersion& os)
     : settings_(settings),
       prompter_(prompter),
+      unattendedPrompter_(std::make_unique<UnattendedPrompter>()),
       os_(os),
       systemClipboard_(std::make_unique<QtClipboard>()),
       clipboard_(systemClipboard_.get()),
@@ -69,6 +90,26 @@ void App::endProgram() {
     }
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     QCoreApplication::quit();
+}
+
+void App::endUnattended() {
+    unattended_ = true;
+    if (main_)
+        main_->leaveProgram(quidxmain::Leaving::Unattended);
+    else
+        endProgram();
+}
+
+void App::endWithSession(QSessionManager& session) {
+    // The session waits while the program asks, so it is asked for leave only when a question
+    // is due.
+    if (main_ && main_->holdsUnsavedNewCard() && session.allowsInteraction()) {
+        const bool left = main_->leaveProgram(quidxmain::Leaving::ByUser);
+        session.release();
+        if (!left) session.cancel();
+        return;
+    }
+    endUnattended();
 }
 
 quidxmain& App::mainWindow() {

@@ -20,6 +20,12 @@ class Clipboard;
 class FontChooser;
 class quidxmain;
 
+}  // namespace quiddex
+
+class QSessionManager;
+
+namespace quiddex {
+
 class App {
 public:
     App(SettingsStore& settings, Prompter& prompter, const OsVersion& os);
@@ -28,7 +34,9 @@ public:
     App& operator=(const App&) = delete;
 
     SharedState& state() { return state_; }
-    Prompter& prompter() { return prompter_; }
+    // The prompter every box goes through; while the program ends unattended, one that shows
+    // nothing (see endUnattended).
+    Prompter& prompter() { return unattended_ ? *unattendedPrompter_ : prompter_; }
     const OsVersion& os() const { return os_; }
     // The system clipboard unless another was put in its place.
     Clipboard& clipboard() { return *clipboard_; }
@@ -58,6 +66,16 @@ public:
     // Tests replace what ending the program does.
     std::function<void()> onEndProgram;
 
+    // A termination signal, or a session that does not let the program ask, ends it: the main
+    // window's closing steps run as closing it does, and the program ends whatever they meet.
+    // Nobody may be there to answer, so from now on no box waits for an answer: what one would
+    // say goes to standard error.
+    void endUnattended();
+    // The desktop's session ends (its request to commit data): the closing steps, asking about
+    // a new card being typed only where the session lets the program ask; an answer of Cancel
+    // cancels the session's end and the program stays.
+    void endWithSession(QSessionManager& session);
+
     // The card file named on the command line: it opens in place of the default file once
     // start-up is through. Empty when none was named.
     void setStartFile(const QString& path) { startFile_ = path; }
@@ -71,6 +89,8 @@ private:
     SharedState state_;
     SettingsStore& settings_;
     Prompter& prompter_;
+    std::unique_ptr<Prompter> unattendedPrompter_;
+    bool unattended_ = false;
     const OsVersion& os_;
     std::unique_ptr<Clipboard> systemClipboard_;
     Clipboard* clipboard_;

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/TerminationSignals.h"
 #include "platform/OsVersion.h"
 #include "settings/SettingsStore.h"
 #include "app/quidxPWenter.h"
@@ -7,10 +8,12 @@
 #include "ui/files/StartFile.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char** argv) {
     // A rewrite interrupted by a termination signal leaves the card file whole; this also takes
-    // its half-written temporary file away.
+    // its half-written temporary file away. (Until the window is up; then SIGTERM and SIGHUP
+    // leave the program as closing its window does, and only SIGINT ends it at once.)
     quiddex::TempFileRegistry::removeOnTerminationSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quiddex"));
@@ -21,6 +24,12 @@ int main(int argc, char** argv) {
     quiddex::App app(settings, prompter, os);
     // quiddex FILE: a file manager's double-click, or the user's own choice.
     app.setStartFile(quiddex::startFileArgument(QApplication::arguments()));
+
+    // The system or the desktop ending the session: the window's closing steps, then the
+    // ordinary end below, in which every window is destroyed.
+    quiddex::TerminationSignals endOnSignals([&app] { app.endUnattended(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest,
+                     [&app](QSessionManager& session) { app.endWithSession(session); });
 
     quiddex::quidxPWenter prompt(app);
     if (!prompt.load()) return 1;

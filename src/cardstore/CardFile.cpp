@@ -55,15 +55,9 @@ struct LockedCardFile {
 };
 
 // Under the lock: record n must still be the card the caller read.
-void checkStillTheCardRead(LockedCardFile& locked, const fs::path& file, int n,
-                           std::optional<std::string_view> expectedTitle) {
-    if (!expectedTitle) return;
-    // A last record only partly present reads as blanks past its end, as readRecord gives it.
-    std::string title(kTitleWidth, ' ');
-    bool present = n >= 1 && n <= locked.count;
-    if (present) locked.file().readAt(title.data(), kTitleWidth, static_cast<std::uint64_t>(n - 1) * kRecordSize);
-    if (!present || title != *expectedTitle)
-        throw CardFileChangedError(file.string() + " was changed by another program", file);
+void requireCardAsRead(LockedCardFile& locked, int n, const std::optional<CardRecord>& asRead) {
+    if (asRead && !holdsCardAsRead(locked.file(), n, *asRead))
+        throw CardFileChangedError(locked.path.string() + " was changed by another program", locked.path);
 }
 
 void checkRecordNumber(const fs::path& file, int n, int count) {
@@ -135,10 +129,19 @@ CardRecord readRecord(const fs::path& file, int n) {
     return r;
 }
 
-void writeRecord(const fs::path& file, int n, const CardRecord& record,
-                 std::optional<std::string_view> expectedTitle) {
+bool holdsCardAsRead(const File& file, int n, const CardRecord& asRead) {
+    const int count = countFromLength(lengthOf(file.status(), file.path()), file.path());
+    if (n < 1 || n > count) return false;
+    // The title and the text are what the user sees of a card; the tag is not compared, since a
+    // rewrite by another writer tags every record it keeps.
+    CardRecord now = CardRecord::blank();
+    file.readAt(&now, kTitleWidth + kContentsWidth, static_cast<std::uint64_t>(n - 1) * kRecordSize);
+    return now.title() == asRead.title() && now.contents() == asRead.contents();
+}
+
+void writeRecord(const fs::path& file, int n, const CardRecord& record, const std::optional<CardRecord>& asRead) {
     LockedCardFile locked(file);
-    checkStillTheCardRead(locked, file, n, expectedTitle);
+    requireCardAsRead(locked, n, asRead);
     checkRecordNumber(file, n, locked.count);
     writeInPlace(locked.file(), static_cast<std::uint64_t>(n - 1) * kRecordSize, recordBytes(record));
 }
@@ -265,10 +268,9 @@ int insertRecord(const fs::path& file, const CardRecord& record, const Progress&
     return placed;
 }
 
-void removeRecord(const fs::path& file, int n, const Progress& progress,
-                  std::optional<std::string_view> expectedTitle) {
+void removeRecord(const fs::path& file, int n, const Progress& progress, const std::optional<CardRecord>& asRead) {
     LockedCardFile locked(file);
-    checkStillTheCardRead(locked, file, n, expectedTitle);
+    requireCardAsRead(locked, n, asRead);
     RecordReader reader(file);
     locked.clearLeftovers();
     AtomicFile out(file);

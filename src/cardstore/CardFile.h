@@ -36,7 +36,7 @@ public:
 };
 
 // A card asked for by number no longer holds the card it held when it was read: another
-// program inserted or removed cards meanwhile.
+// program changed it, or inserted or removed cards meanwhile.
 class CardFileChangedError : public CardFileError {
 public:
     using CardFileError::CardFileError;
@@ -57,11 +57,18 @@ void openCardFile(const fs::path& file);
 // by blanks. Throws when n is outside 1..CountCards.
 CardRecord readRecord(const fs::path& file, int n);
 
-// Writes record n over itself (1 <= n <= CountCards), in place. With `expectedTitle` (the
-// 64-byte title field as it was read), writes only when record n still has that title, and
-// throws CardFileChangedError otherwise.
+// Whether record n of an open card file still holds the title and text of `asRead`, the card
+// as it was read from it (a last record only partly present reads as blanks past its end, as
+// readRecord gives it). Every change of a card by number makes this check under the writer's
+// lock before it acts, so that a card another program has changed, moved or removed since it
+// was read is never overwritten or deleted.
+bool holdsCardAsRead(const File& file, int n, const CardRecord& asRead);
+
+// Writes record n over itself (1 <= n <= CountCards), in place, and makes it durable. With
+// `asRead` (the card as it was read), writes only when record n still holds it, and throws
+// CardFileChangedError otherwise.
 void writeRecord(const fs::path& file, int n, const CardRecord& record,
-                 std::optional<std::string_view> expectedTitle = std::nullopt);
+                 const std::optional<CardRecord>& asRead = std::nullopt);
 
 // Reads the records of a file in order, a block at a time, so that memory stays small
 // whatever the file's size.
@@ -152,10 +159,10 @@ int compareTitles(std::string_view a, std::string_view b);
 int insertRecord(const fs::path& file, const CardRecord& record, const Progress& progress = {});
 
 // Rewrites the file without record n; every record kept is tagged "ver103". An n outside
-// 1..count removes nothing but still rewrites. With `expectedTitle`, removes only when record n
-// still has that title, and throws CardFileChangedError otherwise.
+// 1..count removes nothing but still rewrites. With `asRead`, removes only when record n still
+// holds that card, and throws CardFileChangedError otherwise.
 void removeRecord(const fs::path& file, int n, const Progress& progress = {},
-                  std::optional<std::string_view> expectedTitle = std::nullopt);
+                  const std::optional<CardRecord>& asRead = std::nullopt);
 
 // True when the file is not empty and record 1 does not carry the "ver103" tag: a file of
 // the older 332-byte layout.

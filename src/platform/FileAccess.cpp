@@ -157,16 +157,14 @@ struct stat File::status() const {
 }
 
 bool File::tryLock() {
-    for (;;) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno == EWOULDBLOCK) return false;
-        if (errno != EINTR) throwFileError("Cannot lock", path_, errno);
-    }
+    if (guarded(FileCall::Lock, path_, [&] { return ::flock(fd_, LOCK_EX | LOCK_NB); }) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    throwFileError("Cannot lock", path_, errno);
 }
 
 void File::lock() {
-    while (::flock(fd_, LOCK_EX) != 0)
-        if (errno != EINTR) throwFileError("Cannot lock", path_, errno);
+    if (guarded(FileCall::Lock, path_, [&] { return ::flock(fd_, LOCK_EX); }) != 0)
+        throwFileError("Cannot lock", path_, errno);
 }
 
 void File::close() {

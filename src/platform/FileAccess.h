@@ -37,8 +37,9 @@ private:
 // "<what> <path>: <reason>", thrown as a FileError.
 [[noreturn]] void throwFileError(std::string_view what, const fs::path& path, int error);
 
-// The calls a test can make fail.
-enum class FileCall { Open, Read, Write, Sync, Rename, Unlink, Truncate };
+// The calls a test can make fail. The hook is called just before the call, so it can also do
+// something there (another writer renaming a file over the one just opened, before its lock).
+enum class FileCall { Open, Read, Write, Sync, Rename, Unlink, Truncate, Lock };
 
 // Test seam: given a call and the path it works on, returns the error number it should fail
 // with, or 0 to let it run. An empty hook (the default) lets everything run.

@@ -353,8 +353,9 @@ TEST_P(WriteBackFailureTest, IsReported) {
 INSTANTIATE_TEST_SUITE_P(Breaks, WriteBackFailureTest,
                          ::testing::Values(WriteBackBreak::FileDeleted, WriteBackBreak::WriteRefused));
 
-// Another program inserts or removes a card while one is shown: its number now names another
-// card, which no command of the window may overwrite or delete.
+// Another program (another window, quiddex-cli) changes the shown card, or inserts or removes a
+// card before it, while it is shown: its number now names another card, or the card holds
+// another text, which no command of the window may overwrite or delete.
 TEST_F(CardOperationsTest, ACardFileChangedByAnotherProgramIsNotWrittenByNumber) {
     const std::vector<std::pair<const char*, std::function<void()>>> commands = {
         {"write back", [&] { leaveContentsBox(); }},
@@ -364,26 +365,52 @@ TEST_F(CardOperationsTest, ACardFileChangedByAnotherProgramIsNotWrittenByNumber)
          }},
         {"edit title", [&] { main().EditTitle(); }},
     };
-    for (const auto& [name, command] : commands) {
-        SCOPED_TRACE(name);
-        fs::path file = open({{"B", "two"}, {"C", "three"}});
-        // The window is made once: each round lists its new file, as opening it would.
-        main().RefreshList();
-        main().selectListRow(0);
-        txtComments()->setPlainText("typed");
-        insertRecord(file, CardRecord::make("A", EncodeText("one")));  // another program
-        const std::string outside = readBytes(file);
-        command();
-        EXPECT_EQ(readBytes(file), outside);
-        std::vector<Prompt> shown = prompter.take();
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back().text.toStdString(),
-                  "This card file was changed by another program, so the card was not saved.\r"
-                  "The list now shows the file as it is.");
-        EXPECT_EQ(listedTitles().size(), 3);
-        EXPECT_EQ(txtComments()->toPlainText(), "typed") << "what was typed stays to be stored again";
-        EXPECT_EQ(state().CurrentCard, 0);
+    struct Meanwhile {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+    };
+    const Meanwhile others[] = {
+        {"a card inserted before it", [](const fs::path& f) { insertRecord(f, CardRecord::make("A", EncodeText("zero"))); }},
+        {"its text written back by another window",
+         [](const fs::path& f) { writeRecord(f, 2, CardRecord::make("B", EncodeText("from the other window"))); }},
+        {"an earlier card removed: card 2 is now the other card of that title",
+         [](const fs::path& f) { removeRecord(f, 1); }},
+    };
+    for (const Meanwhile& other : others) {
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(std::string(name) + " after " + other.what);
+            fs::path file = open({{"A", "one"}, {"B", "two"}, {"B", "three"}});
+            // The window is made once: each round lists its new file, as opening it would.
+            main().RefreshList();
+            main().selectListRow(1);
+            txtComments()->setPlainText("typed");
+            other.change(file);
+            const std::string outside = readBytes(file);
+            command();
+            EXPECT_EQ(readBytes(file), outside);
+            std::vector<Prompt> shown = prompter.take();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back().text.toStdString(),
+                      "This card file was changed by another program, so the card was not saved.\r"
+                      "The list now shows the file as it is.");
+            EXPECT_EQ(listedTitles().size(), static_cast<qsizetype>(CountCards(file)));
+            EXPECT_EQ(txtComments()->toPlainText(), "typed") << "what was typed stays to be stored again";
+            EXPECT_EQ(state().CurrentCard, 0);
+        }
     }
+}
+
+// The card written back becomes the card as read: the next write-back of it goes ahead.
+TEST_F(CardOperationsTest, EveryWriteBackOfTheShownCardGoesAhead) {
+    fs::path file = open({{"A", "one"}, {"B", "two"}});
+    main().selectListRow(1);
+    for (const char* text : {"first edit", "second edit", ""}) {
+        SCOPED_TRACE(text);
+        txtComments()->setPlainText(text);
+        leaveContentsBox();
+        EXPECT_EQ(DecodeText(readRecord(file, 2).contents()), fitField(text, kContentsWidth));
+    }
+    EXPECT_EQ(DecodeText(readRecord(file, 1).contents()), fitField("one", kContentsWidth));
 }
 
 TEST_F(CardOperationsTest, AClickBelowTheLastTitleKeepsTheShownCardMarked) {

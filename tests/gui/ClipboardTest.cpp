@@ -132,19 +132,23 @@ TEST_P(ClipboardCommandTest, WhatCutAndPasteChangeIsKeptWhenAnotherCardIsChosen)
     EXPECT_EQ(txtComments()->toPlainText(), "Write to today");
 }
 
-TEST_F(ClipboardTest, PasteStopsAtTheContentsLimitAndKeepsTheTextThatWasThere) {
+// What does not fit is left out, and the user is told how much: the clipboard still holds it.
+TEST_F(ClipboardTest, PasteStopsAtTheContentsLimitAndSaysWhatWasLeftOut) {
     // The field holds 600 characters, a line break counting two.
     struct Case {
         const char* name;
         int before;  // characters in the box before the paste
         QString pasted;
         QString goesIn;
+        QString told;  // how much was left out, as the message says it
+        bool byKey;    // Ctrl+V in the box rather than Edit > Paste
     };
     const Case cases[] = {
-        {"fits exactly", 590, "0123456789", "0123456789"},
-        {"cut at the limit", 590, "0123456789ABCDEF", "0123456789"},
-        {"a line break counts two", 590, "0123\r\n456789", "0123\n4567"},
-        {"full box", 600, "X", ""},
+        {"fits exactly", 590, "0123456789", "0123456789", "", false},
+        {"cut at the limit", 590, "0123456789ABCDEF", "0123456789", "the last 6 characters of the pasted text were", false},
+        {"a line break counts two", 590, "0123\r\n456789", "0123\n4567", "the last 2 characters of the pasted text were", false},
+        {"full box", 600, "X", "", "the last character of the pasted text was", false},
+        {"Ctrl+V in the box", 590, "0123456789ABCDEF", "0123456789", "the last 6 characters of the pasted text were", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,11 +156,24 @@ TEST_F(ClipboardTest, PasteStopsAtTheContentsLimitAndKeepsTheTextThatWasThere) {
         txtComments()->setPlainText(was);
         selectContents(5, 5);
         clipboard.setText(c.pasted);
-        main().Paste();
+        if (c.byKey)
+            QTest::keyClick(txtComments(), Qt::Key_V, Qt::ControlModifier);
+        else
+            main().Paste();
+        QCoreApplication::processEvents();  // the message comes once the paste is through
         QString expected = was;
         expected.insert(5, c.goesIn);
         EXPECT_EQ(txtComments()->toPlainText(), expected);
         EXPECT_EQ(clipboard.text(), c.pasted);  // nothing of it is lost there
+        std::vector<Prompt> shown = prompter.take();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, "Quiddex");
+            EXPECT_EQ(shown[0].text, "A card holds at most 600 characters of text (a line break counts two), so " +
+                                         c.told + " left out.\rThe clipboard still holds the whole text.");
+        }
         txtComments()->undo();  // the paste and its cut are one step
         EXPECT_EQ(txtComments()->toPlainText(), was);
     }

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "cardstore/CardFile.h"
+#include "ui/common/PictureButton.h"
 
 #include <QTest>
 
@@ -283,6 +284,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ContentsLimitCase{"ALineBreakFitsIntoTwo", k599.left(598), "\nb", k599.left(598) + "\n"},
                       ContentsLimitCase{"BreaksAlreadyThere", k200Lines, "y\n", k200Lines}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A card's text emptied (everything selected, then Delete or Cut) is an edit like any other: it
+// is written back, and the card keeps no text.
+TEST_F(EditingTest, AnEmptiedTextIsWrittenBack) {
+    main().show();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    for (const char* how : {"Delete, then the focus leaves", "toolbar Cut"}) {
+        SCOPED_TRACE(how);
+        main().selectListRow(1);
+        txtComments()->setPlainText("b");
+        leaveContentsBox();
+        ASSERT_EQ(storedContents(2), "b");
+        txtComments()->setFocus();
+        txtComments()->selectAll();
+        if (std::string(how) == "toolbar Cut") {
+            QTest::mouseClick(main().button(QStringLiteral("picCut")), Qt::LeftButton);
+        } else {
+            QTest::keyClick(txtComments(), Qt::Key_Delete);
+            List1()->setFocus();
+        }
+        EXPECT_EQ(storedContents(2), "");
+        EXPECT_EQ(titlesOf(file), (std::vector<std::string>{"A", "B", "C"}));
+        main().selectListRow(0);
+        main().selectListRow(1);
+        EXPECT_EQ(txtComments()->toPlainText(), "") << "the text does not come back";
+    }
+}
+
+// Emptying the boxes is no edit: a new card or a title edit cancelled while the contents box
+// has the focus writes nothing over the card shown before.
+TEST_F(EditingTest, BoxesEmptiedByACommandWriteNothingBack) {
+    main().show();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    const std::string before = readBytes(file);
+    for (Start edit : {Start::Adding, Start::Retitling}) {
+        SCOPED_TRACE(edit == Start::Adding ? "Adding" : "Retitling");
+        main().selectListRow(1);
+        enter(edit);
+        txtComments()->setFocus();
+        ASSERT_TRUE(txtComments()->hasFocus());
+        main().CancelEdit(quidxmain::CancelForm::Toolbar);
+        EXPECT_EQ(readBytes(file), before);
+        EXPECT_EQ(txtName()->text(), "B");
+        EXPECT_EQ(txtComments()->toPlainText(), "b");
+    }
+}
 
 TEST_F(EditingTest, APasteTakesWhatFitsAndUndoTakesItBack) {
     QPlainTextEdit* box = txtComments();

@@ -1,7 +1,12 @@
 #include "AppFixture.h"
 
+#include "app/TerminationSignals.h"
 #include "ui/common/Twips.h"
+#include "ui/common/Yield.h"
 #include "cardstore/CardFile.h"
+
+#include <csignal>
+#include <optional>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -137,13 +142,125 @@ TEST_F(LeavingTest, ClosingTheWindowWritesTheShownCardBack) {
     EXPECT_EQ(contentsOf(1), "closed");
 }
 
-TEST_F(LeavingTest, ANewCardNotYetSavedIsNotWritten) {
+// Leaving while a new card holds typed text asks about it: Yes stores it as Save does, No
+// drops it, Cancel stays with it. A card that cannot be stored stays too.
+TEST_F(LeavingTest, ANewCardWithTypedTextIsAskedAbout) {
+    enum class Way { Exit, Close };
+    struct Case {
+        const char* what;
+        PromptAnswer answer;
+        bool saveFails;
+        bool ends;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"Yes", PromptAnswer::Yes, false, true, {"Ann", "Bob", "Cy"}},
+        {"No", PromptAnswer::No, false, true, {"Ann", "Bob"}},
+        {"Cancel", PromptAnswer::Cancel, false, false, {"Ann", "Bob"}},
+        {"Yes, but the card cannot be stored", PromptAnswer::Yes, true, false, {"Ann", "Bob"}},
+    };
+    for (Way way : {Way::Exit, Way::Close}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way == Way::Exit ? "Exit, " : "close, ") + c.what);
+            writeCardFile(file, {{"Ann", "old"}, {"Bob", "old"}});
+            app = std::make_unique<App>(*settings, prompter, os);
+            app->onEndProgram = [this] { programEnded = true; };
+            programEnded = false;
+            ASSERT_TRUE(start());
+            main().AddCard();
+            txtName()->setText("Cy");
+            txtComments()->setPlainText("typed");
+            prompter.answer(c.answer);
+            {
+                std::optional<FileSizeLimit> full;
+                if (c.saveFails) full.emplace(fs::file_size(file));
+                if (way == Way::Exit)
+                    action("mnuExit")->trigger();
+                else
+                    main().close();
+            }
+            std::vector<Prompt> shown = prompter.take();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.front().text, "Save the new card?");
+            EXPECT_EQ(shown.front().title, "Quiddex");
+            EXPECT_EQ(shown.front().buttons, PromptButtons::YesNoCancel);
+            EXPECT_EQ(shown.size(), c.saveFails ? 2u : 1u);  // and the failure's own message
+            EXPECT_EQ(programEnded, c.ends);
+            EXPECT_EQ(titlesOf(file), c.titles);
+            if (!c.ends) {
+                EXPECT_EQ(main().mode(), EditMode::Adding);
+                EXPECT_EQ(txtComments()->toPlainText(), "typed");
+            }
+        }
+    }
+}
+
+TEST_F(LeavingTest, ANewCardWithNothingTypedIsDroppedWithoutAQuestion) {
     const std::string before = readBytes(file);
     main().AddCard();
-    txtName()->setText("Cy");
-    txtComments()->setPlainText("typed");
     main().Exit();
+    EXPECT_TRUE(programEnded);
     EXPECT_EQ(readBytes(file), before);
+}
+
+// SIGTERM and SIGHUP leave the program as closing its window does: the position is kept, the
+// shown card written back, a new card stored, and the program ends through its ordinary end.
+// Nobody may be there to answer, so nothing is asked and no box waits.
+TEST_F(LeavingTest, ATerminationSignalLeavesAsClosingDoes) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool adding;
+        bool fileDeleted;
+    };
+    const Case cases[] = {
+        {"SIGTERM, a card shown", SIGTERM, false, false},
+        {"SIGHUP, a card shown", SIGHUP, false, false},
+        {"SIGTERM, a new card typed", SIGTERM, true, false},
+        {"SIGTERM, the card file deleted", SIGTERM, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeCardFile(file, {{"Ann", "old"}, {"Bob", "old"}});
+        setSetting("FormTop", "1005");
+        app = std::make_unique<App>(*settings, prompter, os);
+        app->onEndProgram = [this] { programEnded = true; };
+        programEnded = false;
+        ASSERT_TRUE(start());
+        TerminationSignals endOnSignals([this] { app->endUnattended(); });
+        main().move(main().x(), 2415 / kTwipsPerPixel);
+        main().selectListRow(0);
+        if (c.adding) {
+            main().AddCard();
+            txtName()->setText("Cy");
+        }
+        txtComments()->setPlainText("typed");
+        if (c.fileDeleted) fs::remove(file);
+
+        ASSERT_EQ(::raise(c.signal), 0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return programEnded; }));
+        EXPECT_EQ(setting("FormTop"), "2415");
+        if (c.fileDeleted) {
+            EXPECT_FALSE(fs::exists(file));
+        } else if (c.adding) {
+            EXPECT_EQ(titlesOf(file), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+            EXPECT_EQ(contentsOf(1), "old");
+            EXPECT_EQ(contentsOf(3), "typed");
+        } else {
+            EXPECT_EQ(contentsOf(1), "typed");
+        }
+        EXPECT_TRUE(prompter.take().empty()) << "a box was shown";
+    }
+}
+
+// A signal that arrives while a command runs (a long rewrite lets the screen repaint) waits
+// until the command is done.
+TEST_F(LeavingTest, ATerminationSignalWaitsForTheCommandUnderWay) {
+    TerminationSignals endOnSignals([this] { app->endUnattended(); });
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    repaintDuringWorkNow();  // as a rewrite does between its blocks; the signal is heard here
+    EXPECT_FALSE(programEnded);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return programEnded; }));
 }
 
 TEST_F(LeavingTest, ACardBeingRetitledGoesBackUnderItsOldTitle) {

@@ -364,6 +364,63 @@ TEST_F(CardFileTest, RemoveRewritesWithoutTheRecordAndTagsTheRest) {
     }
 }
 
+// ---- changes by number -----------------------------------------------------------------------
+
+// A window shows card 2 as it read it; meanwhile another program may have changed the file. A
+// write-back or removal of card 2 goes ahead only while record 2 still holds the card as read,
+// title and text alike; otherwise nothing is written.
+TEST_F(CardFileTest, AChangeByNumberActsOnlyOnTheCardAsItWasRead) {
+    const std::vector<Card> asRead = {{"A", "one"}, {"B", "two"}, {"B", "three"}};
+    const CardRecord shown = recordFor(asRead[1]);
+    struct Case {
+        const char* meanwhile;
+        std::string bytes;
+        bool stillThere;
+    };
+    // Card 2 still counts, and reads with blanks where its bytes are missing.
+    std::string cutInBlanks = cardFileBytes(asRead).substr(0, kRecordSize + kTitleWidth + 400);
+    std::string retagged = cardFileBytes(asRead);
+    for (std::size_t at = kTitleWidth + kContentsWidth; at < retagged.size(); at += kRecordSize)
+        retagged.replace(at, kTagWidth, "ver102");
+    const Case cases[] = {
+        {"nothing", cardFileBytes(asRead), true},
+        {"only the tags differ", retagged, true},
+        {"cut short in the blanks after its text", cutInBlanks, true},
+        {"its text edited in another window", cardFileBytes({{"A", "one"}, {"B", "edited"}, {"B", "three"}}), false},
+        {"an earlier card removed: another card of the same title moved up", cardFileBytes({{"B", "two"}, {"B", "three"}}), false},
+        {"a card inserted before it", cardFileBytes({{"A", "one"}, {"A", "zero"}, {"B", "two"}, {"B", "three"}}), false},
+        {"cut short before it", cardFileBytes({{"A", "one"}}), false},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"write back", [&] { writeRecord(file, 2, recordFor({"B", "typed"}), shown); }},
+        {"remove", [&] { removeRecord(file, 2, {}, shown); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(std::string(name) + " after " + c.meanwhile);
+            writeBytes(file, c.bytes);
+            const int countBefore = CountCards(file);
+            int changeCount = 0;
+            try {
+                change();
+                ++changeCount;
+            } catch (const CardFileChangedError& e) {
+                EXPECT_EQ(std::string(e.what()), file.string() + " was changed by another program");
+            }
+            EXPECT_EQ(changeCount == 1, c.stillThere);
+            if (!c.stillThere) {
+                EXPECT_EQ(readBytes(file), c.bytes);
+            } else if (std::string(name) == "write back") {
+                EXPECT_EQ(readRecord(file, 2).contents(), recordFor({"B", "typed"}).contents());
+            } else {
+                EXPECT_EQ(CountCards(file), countBefore - 1);
+                for (int n = 1; n <= CountCards(file); ++n) EXPECT_NE(readRecord(file, n).contents(), shown.contents());
+            }
+            expectFolderHoldsOnly({"cards.quidx"});
+        }
+    }
+}
+
 // ---- the older layout ------------------------------------------------------------------------
 
 TEST_F(CardFileTest, RecognisesTheOlderLayoutByTheMissingTag) {

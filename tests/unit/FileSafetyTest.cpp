@@ -222,6 +222,77 @@ TEST_F(FileSafetyTest, AWriterGivesUpWhileAnotherHoldsTheFileAndChangesNothing) 
     EXPECT_EQ(insertRecord(file, card("Card 00015")), 3) << "the lock goes with its holder";
 }
 
+// Another writer renames a rewrite over the card file just after a writer has opened it and
+// before it takes its lock: the lock is won on a file the path no longer names, so the writer
+// must let it go and lock the new file, or what it writes in place is lost with the old one.
+TEST_F(FileSafetyTest, AWriterWhoseFileIsReplacedBeforeItsLockWritesIntoTheNewFile) {
+    const std::vector<std::pair<const char*, std::function<int()>>> changes = {
+        {"write back", [&] { writeRecord(file, 2, card("Other 00010")); return 2; }},
+        {"append", [&] { return insertRecord(file, card("Zed")); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        writeCardFile(file, numberedCards(3));
+        int locks = 0;
+        setFaultHook([&](FileCall call, const fs::path& path) {
+            if (call == FileCall::Lock && path == file && locks++ == 0) {
+                writeCardFile(dir / "rewrite", numberedCards(5, "Other "));
+                fs::rename(dir / "rewrite", file);
+            }
+            return 0;
+        });
+        const int written = change();
+        setFaultHook({});
+        EXPECT_EQ(locks, 2) << "the lock was taken again on the new file";
+        std::vector<std::string> titles = titlesOf(file);
+        ASSERT_EQ(titles.size(), std::string(name) == "append" ? 6u : 5u);
+        EXPECT_EQ(titles[0], "Other 00000") << "the new file is the one written";
+        EXPECT_EQ(readRecord(file, written).title(), card(std::string(name) == "append" ? "Zed" : "Other 00010").title());
+    }
+}
+
+// Every write in place (a write-back, an append, the first card of an empty file) reaches the
+// disk before it reports success: its sync comes after its last write, and a sync that fails
+// fails the change and leaves the file as it was.
+TEST_F(FileSafetyTest, EveryWriteInPlaceIsSyncedBeforeItSucceeds) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"write back", [&] { writeRecord(file, 2, card("Card 00010")); }},
+        {"append", [&] { insertRecord(file, card("Zed")); }},
+        {"first card", [&] {
+             writeBytes(file, "");
+             insertRecord(file, card("First"));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        writeCardFile(file, numberedCards(3));
+        std::vector<FileCall> made;
+        setFaultHook([&](FileCall call, const fs::path& path) {
+            if (path == file && (call == FileCall::Write || call == FileCall::Sync)) made.push_back(call);
+            return 0;
+        });
+        change();
+        setFaultHook({});
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(made.back(), FileCall::Sync) << "nothing synced after the last write";
+
+        writeCardFile(file, numberedCards(3));
+        const std::string before = readBytes(file);
+        bool failed = false;
+        {
+            ScopedFault fault(FileCall::Sync, EIO);
+            try {
+                change();
+            } catch (const FileError& e) {
+                failed = true;
+                EXPECT_EQ(e.error(), EIO);
+            }
+        }
+        EXPECT_TRUE(failed) << "a change reported success though its sync failed";
+        EXPECT_EQ(readBytes(file), std::string(name) == "first card" ? std::string() : before);
+    }
+}
+
 // A rewrite interrupted by Ctrl-C at any moment leaves the card file whole and no temporary
 // file behind.
 TEST_F(FileSafetyTest, AnInterruptedRewriteLeavesNoTemporaryFile) {

@@ -14,6 +14,8 @@ QElapsedTimer& sinceLastPass() {
     return timer;
 }
 
+bool passUnderWay = false;
+
 }  // namespace
 
 void repaintDuringWork() {
@@ -22,8 +24,13 @@ void repaintDuringWork() {
 
 void repaintDuringWorkNow() {
     // Typed keys and clicks are held, not lost: they arrive once the work is done.
+    const bool outer = !passUnderWay;
+    passUnderWay = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (outer) passUnderWay = false;
     sinceLastPass().restart();
 }
+
+bool insideRepaintPass() { return passUnderWay; }
 
 }  // namespace quiddex

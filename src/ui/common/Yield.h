@@ -11,4 +11,7 @@ void repaintDuringWork();
 // Repaints what is pending now (before a long step, so that what was just shown is seen).
 void repaintDuringWorkNow();
 
+// True while such a pass runs: a timer or notifier handled now runs in the middle of a command.
+bool insideRepaintPass();
+
 }  // namespace quiddex

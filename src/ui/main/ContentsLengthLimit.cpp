@@ -41,6 +41,7 @@ void ContentsLengthLimit::cutWhatDoesNotFit() {
     cut.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
     cut.removeSelectedText();
     cut.endEditBlock();
+    emit cutOff(to - (from + fits), to - from);
 }
 
 }  // namespace quiddex

@@ -14,6 +14,11 @@ public:
     // Watches box for as long as both live; limit is in characters of the stored field.
     ContentsLengthLimit(QPlainTextEdit* box, qsizetype limit);
 
+signals:
+    // A change put `putIn` characters into the box, of which the last `leftOut` did not fit
+    // and were cut.
+    void cutOff(qsizetype leftOut, qsizetype putIn);
+
 private:
     void noteChange(int position, int removed, int added);
     void cutWhatDoesNotFit();

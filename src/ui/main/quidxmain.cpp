@@ -194,7 +194,13 @@ void quidxmain::buildControls() {
     txtComments->installEventFilter(this);
     txtComments->viewport()->setMouseTracking(true);
     txtComments->viewport()->installEventFilter(this);
-    new ContentsLengthLimit(txtComments, kContentsWidth);
+    auto* limit = new ContentsLengthLimit(txtComments, kContentsWidth);
+    // A paste (or a drop) that did not fit is told about, once it is through; typing that stops
+    // at the limit shows by itself.
+    connect(limit, &ContentsLengthLimit::cutOff, this, [this](qsizetype leftOut, qsizetype putIn) {
+        if (pasting_ || putIn > 1)
+            QMetaObject::invokeMethod(this, [this, leftOut] { tellWhatWasLeftOut(leftOut); }, Qt::QueuedConnection);
+    });
 
     titles_ = new TitleListModel(this);
     List1 = new TitleListView(client_);
@@ -557,8 +563,7 @@ void quidxmain::showOpenedFile(const QString& path) {
     // No card of this file is shown yet: nothing may be written back under the number of a
     // card shown from the previous file, nor over card 1 by leaving an empty contents box.
     s_.CurrentCard = 0;
-    txtName->clear();
-    txtComments->clear();
+    emptyBoxes();
     RefreshFileNameBox();
     RefreshList();
     lblViewing->clear();
@@ -567,8 +572,7 @@ void quidxmain::showOpenedFile(const QString& path) {
 void quidxmain::showNoFile() {
     s_.CurrentFile.clear();
     s_.CurrentCard = 0;
-    txtName->clear();
-    txtComments->clear();
+    emptyBoxes();
     titles_->clear();
     lblFileName->clear();
     lblViewing->clear();
@@ -658,26 +662,60 @@ void quidxmain::writeSettings() {
     if (left > -3400 && left < 10800) app_.storeSetting(keys::FormLeft, QString::number(left));
 }
 
-void quidxmain::leaveProgram() {
+bool quidxmain::holdsUnsavedNewCard() const {
+    return isAdding() && (!txtName->text().isEmpty() || !txtComments->toPlainText().isEmpty());
+}
+
+bool quidxmain::storeNewCard() {
+    if (s_.CurrentFile.isEmpty() || txtName->text().isEmpty()) return false;
+    txtWarning->hide();
+    Picture3->repaint();  // the warning is gone before the file is rewritten
+    if (!SaveTheRecord()) {
+        // The failure has been reported; the card is still the new card being added.
+        updateActionStates();
+        return false;
+    }
+    setMode(EditMode::Browsing);
+    SetHScroll();
+    return true;
+}
+
+bool quidxmain::settleNewCard(Leaving how) {
+    if (!holdsUnsavedNewCard()) return true;
+    if (how == Leaving::Unattended) {
+        // Nobody may be there to answer: what was typed is kept if it can be.
+        storeNewCard();
+        return true;
+    }
+    switch (app_.prompter().message(kProgramTitle, QStringLiteral("Save the new card?"), PromptIcon::Question,
+                                    PromptButtons::YesNoCancel)) {
+        case PromptAnswer::Yes: return storeNewCard();
+        case PromptAnswer::No: discardNewCard(); return true;
+        default: return false;
+    }
+}
+
+bool quidxmain::leaveProgram(Leaving how) {
+    if (leaving_) return true;
     leaving_ = true;
     writeSettings();
-    if (!putBackRetitledCard()) {
-        // The retitled card could not go back into the file: the window stays open with it.
+    const bool mayStay = how == Leaving::ByUser;
+    // A new card the user wants kept, or a retitled card that could not go back into the file:
+    // the window stays open with it. Unattended, the program ends all the same.
+    if (!settleNewCard(how) || (!putBackRetitledCard() && mayStay)) {
         leaving_ = false;
-        return;
+        return false;
     }
     if (!txtName->text().isEmpty()) UpdateCurrentRecord();
     closeTipsWindow();
     app_.endProgram();
+    return true;
 }
 
-void quidxmain::Exit() {
-    if (!leaving_) leaveProgram();
-}
+void quidxmain::Exit() { leaveProgram(Leaving::ByUser); }
 
 void quidxmain::closeEvent(QCloseEvent* event) {
-    if (!leaving_) leaveProgram();
-    if (leaving_)
+    if (leaving_ || leaveProgram(Leaving::ByUser))
         event->accept();
     else
         event->ignore();
@@ -697,7 +735,8 @@ bool quidxmain::eventFilter(QObject* watched, QEvent* event) {
                 f.setBold(event->type() == QEvent::FocusIn);
                 txtName->setFont(f);
             } else if (watched == txtComments && event->type() == QEvent::FocusOut) {
-                if (!txtComments->toPlainText().isEmpty()) UpdateCurrentRecord();
+                // An emptied text is an edit too; boxes that hold no card write nothing.
+                UpdateCurrentRecord();
             }
             break;
         case QEvent::KeyPress: {
@@ -708,6 +747,11 @@ bool quidxmain::eventFilter(QObject* watched, QEvent* event) {
             }
             if (watched == txtName && key == Qt::Key_Escape) {
                 CancelEdit(CancelForm::Escape);
+                return true;
+            }
+            // The box's own paste keys paste as the Edit menu does.
+            if (watched == txtComments && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+                Paste();
                 return true;
             }
             if (watched == List1 && key == Qt::Key_Delete) {

@@ -98,6 +98,17 @@ public:
     void SetTopLeft();
     // File > Exit: keeps the position, writes the shown card back and ends the program.
     void Exit();
+    // How the program is left: by the user (Exit, the close box, a session that lets the program
+    // ask), who is asked about a new card being typed and may stay; or unattended (a termination
+    // signal, a session that does not let it ask), where nobody may be there to answer and the
+    // program ends whatever happens.
+    enum class Leaving { ByUser, Unattended };
+    // The closing steps (the window's position kept, a new card being typed saved or dropped, a
+    // retitled card put back, the shown card written back), then the end of the program. False
+    // when the window stays open. Nothing happens while the program is already being left.
+    bool leaveProgram(Leaving how);
+    // A new card is being typed and holds text that is in no file yet.
+    bool holdsUnsavedNewCard() const;
 
     // Card file operations over CurrentFile.
     void RefreshList();
@@ -239,12 +250,19 @@ private:
     // Everything the window keeps in the settings: read once at load, written once on leaving.
     void readSettings();
     void writeSettings();
-    void leaveProgram();
+    // Before leaving, a new card being typed is saved as Save stores it, or dropped. False when
+    // the window must stay open with it.
+    bool settleNewCard(Leaving how);
+    // Save's steps for a new card; one that cannot be stored stays in the boxes, still being
+    // added.
+    bool storeNewCard();
     void buildControls();
     void buildMenus();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
     void showRecordInBoxes(const CardRecord& card);
+    // Empties the title and contents boxes: they hold no card of the file any more.
+    void emptyBoxes();
     // Another program inserted or removed cards, so the shown card's number names another
     // card now: nothing was written; the list shows the file as it is.
     void cardFileChangedElsewhere();
@@ -271,6 +289,8 @@ private:
     void showTipsWindow(const QString& text);
     void leaveEditingThenSelect(int row);
     void keepContentsChange();
+    // Says how many characters of a paste did not fit into the contents box.
+    void tellWhatWasLeftOut(qsizetype leftOut);
 
     App& app_;
     SharedState& s_;
@@ -282,6 +302,7 @@ private:
     int progressWidth_ = -1;
     bool closeTipsArmed_ = false;
     bool leaving_ = false;
+    bool pasting_ = false;
     QWidget* client_ = nullptr;
     QList<PictureButton*> buttons_;
     Tips* tips_ = nullptr;
@@ -292,9 +313,10 @@ private:
     QPointer<Search> searchWindow_;
     // The card a title edit took out of the file, as it was there.
     std::optional<CardRecord> cardOutOfFile_;
-    // The shown card's title field as read from the file: a write-back or removal by number
-    // goes ahead only while that record still holds it.
-    std::string shownTitle_;
+    // The shown card as read from the file (or as last written back); none while the boxes
+    // hold no card of the file. A write-back, retitle or removal by number goes ahead only
+    // while that record still holds this card.
+    std::optional<CardRecord> shownRecord_;
     QCursor fingerCursor_;
     QCursor noHandCursor_;
 };

@@ -113,9 +113,16 @@ QString quidxmain::viewingText(int count) const {
 void quidxmain::showRecordInBoxes(const CardRecord& card) {
     // Without the blanks that pad the fields, so that whatever is typed after the text lands
     // right after it and is stored with it.
-    shownTitle_.assign(card.title());
+    shownRecord_ = card;
     txtName->setText(fromFileBytes(trimTrailingBlanks(card.title())));
     txtComments->setPlainText(trimTrailingBlanks(contentsForDisplay(card.contents())));
+}
+
+void quidxmain::emptyBoxes() {
+    // Forgotten first: emptying the boxes must never be taken for an edit of the card shown.
+    shownRecord_.reset();
+    txtName->clear();
+    txtComments->clear();
 }
 
 void quidxmain::OpenCurrentRecord() {
@@ -124,8 +131,7 @@ void quidxmain::OpenCurrentRecord() {
         openCardFile(file);
         int count = CountCards(file);
         if (count == 0) {
-            txtName->clear();
-            txtComments->clear();
+            emptyBoxes();
             app_.prompter().message(kApplicationTitle, QStringLiteral("There are no records in this file"),
                                     PromptIcon::None, PromptButtons::Ok);
             return;
@@ -150,13 +156,13 @@ void quidxmain::OpenEntryJustSaved() { OpenCurrentRecord(); }
 
 void quidxmain::UpdateCurrentRecord() {
     // With no card shown, the boxes belong to no card of the file.
-    if (s_.AddingCard() || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1) return;
+    if (s_.AddingCard() || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1 || !shownRecord_) return;
     try {
         CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
         // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
         // either; the edits would be lost without a word.
-        writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record, shownTitle_);
-        shownTitle_.assign(record.title());
+        writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record, shownRecord_);
+        shownRecord_ = record;
     } catch (const CardFileChangedError&) {
         cardFileChangedElsewhere();
     } catch (const std::exception& e) {
@@ -186,6 +192,8 @@ void quidxmain::insertAndShow(const CardRecord& card) {
         throw CardFileError(file.string() + " holds cards of the older layout; open it again to convert it", file);
     const int count = cards.count;
     int placed = insertRecord(file, card, [](int, int) { repaintDuringWork(); });
+    // The boxes hold the card just stored, even before it is shown again.
+    shownRecord_ = card;
     if (placed <= count) {
         // The file was rewritten with the card inside it: the new number is known before
         // the list is refilled.
@@ -217,7 +225,9 @@ bool quidxmain::SaveTheRecord() {
 void quidxmain::RemoveCurrentCard() {
     std::filesystem::path file = toPath(s_.CurrentFile);
     int count = CountCards(file);
-    removeRecord(file, s_.CurrentCard, [](int, int) { repaintDuringWork(); }, shownTitle_);
+    removeRecord(file, s_.CurrentCard, [](int, int) { repaintDuringWork(); }, shownRecord_);
+    // The card is gone from the file: the boxes hold no card of it until one is shown again.
+    shownRecord_.reset();
     if (count == s_.CurrentCard) s_.CurrentCard = count - 1;
 }
 
@@ -322,6 +332,7 @@ void quidxmain::forgetShownCard() {
     // The boxes hold no card of the file: nothing may be written back from them until a card
     // is shown again, and no title is marked as shown.
     s_.CurrentCard = 0;
+    shownRecord_.reset();
     selectingByProgram_ = true;
     List1->selectionModel()->clear();
     selectingByProgram_ = false;
@@ -349,8 +360,7 @@ void quidxmain::List1_Click() {
         // card rather than an old one or another one, and list the file as it is now.
         writeFailureReason(e);
         s_.CurrentCard = 0;
-        txtName->clear();
-        txtComments->clear();
+        emptyBoxes();
         lblViewing->clear();
         RefreshList();
     }

@@ -3,9 +3,9 @@
 
 #include "app/App.h"
 #include "ui/common/Clipboard.h"
+#include "ui/common/Prompter.h"
 #include "ui/common/SingleWindow.h"
 #include "ui/main/quidxmain.h"
-#include "ui/common/SingleWindow.h"
 #include "ui/search/Search.h"
 #include "ui/search/quidxClipboard.h"
 
@@ -57,19 +57,31 @@ void quidxmain::Paste() {
     if (pasted.isEmpty()) return;
     QTextCursor at = txtComments->textCursor();
     // The box's length limit cuts what does not fit from the end of the pasted text, in the
-    // same undo step; the clipboard still holds all of it.
+    // same undo step, and the user is told; the clipboard still holds all of it.
+    pasting_ = true;
     at.beginEditBlock();
     at.insertText(pasted);
     at.endEditBlock();
+    pasting_ = false;
     txtComments->setTextCursor(at);
     keepContentsChange();
+}
+
+void quidxmain::tellWhatWasLeftOut(qsizetype leftOut) {
+    const QString what = leftOut == 1 ? QStringLiteral("the last character of the pasted text was")
+                                      : QStringLiteral("the last ") + QString::number(leftOut) +
+                                            QStringLiteral(" characters of the pasted text were");
+    app_.prompter().inform(kProgramTitle,
+                           QStringLiteral("A card holds at most 600 characters of text (a line break counts two), "
+                                          "so ") +
+                               what + QStringLiteral(" left out.\rThe clipboard still holds the whole text."));
 }
 
 void quidxmain::keepContentsChange() {
     // A change is written back when the focus leaves the contents box. From the toolbar or
     // while another box has the focus, the box was left before the change: it is written back
     // now, under the same rule, or a list click would lose it.
-    if (!txtComments->hasFocus() && !txtComments->toPlainText().isEmpty()) UpdateCurrentRecord();
+    if (!txtComments->hasFocus()) UpdateCurrentRecord();
 }
 
 void quidxmain::showClipboard() { bringForwardOrOpen(clipboardViewer_, app_, this); }

@@ -62,8 +62,7 @@ void quidxmain::AddCard() {
             openNewFileWindow();
         return;
     }
-    txtName->clear();
-    txtComments->clear();
+    emptyBoxes();
     setMode(EditMode::Adding);
     txtName->setFocus();
     lblViewing->setText(QStringLiteral("Adding Card"));
@@ -159,8 +158,7 @@ void quidxmain::CancelEdit(CancelForm form) {
         }
         cardOutOfFile_.reset();
         setMode(EditMode::Browsing);
-        txtName->clear();
-        txtComments->clear();
+        emptyBoxes();
         lblViewing->clear();
         List1->setFocus();
         OpenEntryJustSaved();
@@ -172,8 +170,7 @@ void quidxmain::CancelEdit(CancelForm form) {
 }
 
 void quidxmain::discardNewCard() {
-    txtName->clear();
-    txtComments->clear();
+    emptyBoxes();
     setMode(EditMode::Browsing);
     lblViewing->clear();
 }
