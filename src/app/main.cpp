@@ -3,6 +3,7 @@
 #include "platform/OsVersion.h"
 #include "settings/SettingsStore.h"
 #include "app/quidxPWenter.h"
+#include "import/ImportRecords.h"
 #include "platform/FileAccess.h"
 #include "ui/common/Prompter.h"
 #include "ui/files/StartFile.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // its half-written temporary file away. (Until the window is up; then SIGTERM and SIGHUP
     // leave the program as closing its window does, and only SIGINT ends it at once.)
     quiddex::TempFileRegistry::removeOnTerminationSignals();
+    // An import whose program was killed left its temporary card file behind: clear it now.
+    quiddex::removeKilledImportFiles(quiddex::importFolderPath());
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quiddex"));
 

@@ -75,7 +75,7 @@ void removeKilledImportFiles(const fs::path& folder) {
     }
 }
 
-fs::path importFolder() {
+fs::path importFolderPath() {
     const char* data = std::getenv("XDG_DATA_HOME");
     fs::path folder;
     if (data && *data == '/') {
@@ -84,7 +84,11 @@ fs::path importFolder() {
         const char* home = std::getenv("HOME");
         folder = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
     }
-    folder /= "Quiddex";
+    return folder / "Quiddex";
+}
+
+fs::path importFolder() {
+    fs::path folder = importFolderPath();
     makeFolders(folder, 0700);
     return folder;
 }

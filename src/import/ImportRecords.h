@@ -19,7 +19,8 @@ namespace quiddex {
 namespace fs = std::filesystem;
 
 // The folder of the import's temporary card files: the user's data folder ($XDG_DATA_HOME/Quiddex,
-// or ~/.local/share/Quiddex), which is created when missing.
+// or ~/.local/share/Quiddex), which importFolder() creates when missing.
+fs::path importFolderPath();
 fs::path importFolder();
 
 // A name for one import's temporary card file in `folder`, used by no other import: "quiddex.tmp.",
