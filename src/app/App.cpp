@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/DataFiles.h"
-#include "platform/FailureAdvice.h"
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
 #include "ui/common/FailureReason.h"
@@ -57,16 +56,6 @@ QString App::setting(Setting key) {
     return state_.SettingValue;
 }
 
-namespace {
-
-// The reason, and for a failure of the system what the user can do about it.
-QString settingsFailureText(const std::exception& failure) {
-    const auto* fileFailure = dynamic_cast<const FileError*>(&failure);
-    return QString::fromLocal8Bit(fileFailure ? failureWithAdvice(*fileFailure, "\r") : std::string(failure.what()));
-}
-
-}  // namespace
-
 void App::storeSetting(Setting key, const QString& value) {
     state_.SettingKey = QString::fromUtf8(key.key);
     state_.SettingValue = value;
@@ -78,7 +67,7 @@ void App::storeSetting(Setting key, const QString& value) {
         if (settingsFailureShown_) return;
         settingsFailureShown_ = true;
         prompter_.inform(kProgramTitle,
-                         QStringLiteral("Your settings could not be saved:\r") + settingsFailureText(e),
+                         QStringLiteral("Your settings could not be saved:\r") + reasonWithAdvice(e),
                          PromptIcon::Exclamation);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/FileAccess.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -181,14 +182,17 @@ std::optional<struct stat> fileStatus(const fs::path& path) {
     throwFileError("Cannot open", path, errno);
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
+std::optional<std::string> readWholeFile(const fs::path& path, struct stat* opened) {
     int error = 0;
     File file = File::tryOpen(path, O_RDONLY, error);
     if (!file.isOpen()) {
         if (error == ENOENT || error == ENOTDIR) return std::nullopt;
         throwFileError("Cannot read", path, error);
     }
+    const struct stat status = file.status();
+    if (opened) *opened = status;
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
     char buffer[1 << 16];
     for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
     return bytes;

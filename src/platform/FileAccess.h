@@ -102,8 +102,9 @@ private:
 
 // stat(2), following symbolic links; nothing when the path names nothing.
 std::optional<struct stat> fileStatus(const fs::path& path);
-// The whole file, or nothing when it does not exist.
-std::optional<std::string> readWholeFile(const fs::path& path);
+// The whole file, or nothing when it does not exist. `opened`, when given, receives the status
+// of the file opened, taken before it is read (a change made while it is read comes after it).
+std::optional<std::string> readWholeFile(const fs::path& path, struct stat* opened = nullptr);
 // True when the user may write the existing file (checked with the effective ids, so the
 // superuser may write a read-only file, as the system lets it). When false, errno says why
 // (EROFS for a read-only disk).

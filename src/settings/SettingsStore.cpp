@@ -411,15 +411,6 @@ std::optional<FileStamp> stampOf(const fs::path& path) {
     return st ? std::optional(FileStamp::of(*st)) : std::nullopt;
 }
 
-// The whole of an open file, whose length was `expected` a moment ago.
-std::string readAll(File& file, off_t expected) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(expected, 0)));
-    char buffer[1 << 16];
-    for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
-}
-
 }  // namespace
 
 // ---- The store -----------------------------------------------------------------------------
@@ -456,19 +447,12 @@ bool IniSettingsStore::reloadIfChanged() {
     // large settings file is read and parsed only when another writer has changed it.
     try {
         if (state_->parsed && stampOf(file_) == state_->stamp) return true;
-        int error = 0;
-        File file = File::tryOpen(file_, O_RDONLY, error);
-        if (!file.isOpen()) {
-            if (error != ENOENT && error != ENOTDIR) throwFileError("Cannot read", file_, error);
-            state_->document = SettingsDocument::parse({});
-            state_->stamp.reset();
-        } else {
-            // The stamp of the file opened, taken before reading it: a change made while it is
-            // read moves the times past this stamp, and the next read reads the file again.
-            const FileStamp opened = FileStamp::of(file.status());
-            state_->document = SettingsDocument::parse(readAll(file, opened.size));
-            state_->stamp = opened;
-        }
+        // The stamp of the file opened, taken before reading it: a change made while it is read
+        // moves the times past this stamp, and the next read reads the file again.
+        struct stat opened {};
+        const std::optional<std::string> bytes = readWholeFile(file_, &opened);
+        state_->document = SettingsDocument::parse(bytes.value_or(std::string()));
+        state_->stamp = bytes ? std::optional(FileStamp::of(opened)) : std::nullopt;
     } catch (const FileError& e) {
         state_->readError = std::strerror(e.error());
         return false;

@@ -1,5 +1,7 @@
 #include "ui/common/FailureReason.h"
 
+#include "platform/FailureAdvice.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,5 +19,10 @@ void writeFailureReason(std::string_view reason) {
 }
 
 void writeFailureReason(const std::exception& failure) { writeFailureReason(std::string_view(failure.what())); }
+
+QString reasonWithAdvice(const std::exception& failure) {
+    const auto* fileFailure = dynamic_cast<const FileError*>(&failure);
+    return QString::fromLocal8Bit(fileFailure ? failureWithAdvice(*fileFailure, "\r") : std::string(failure.what()));
+}
 
 }  // namespace quiddex

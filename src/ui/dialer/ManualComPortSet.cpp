@@ -5,9 +5,10 @@
 #include "ui/common/DesignFonts.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/Twips.h"
+#include "ui/files/DialogSupport.h"
 #include "ui/main/quidxmain.h"
 
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +33,7 @@ ManualComPortSet::ManualComPortSet(App& app, QWidget* parent) : QWidget(parent),
     txtComPort = new QLineEdit(this);
     txtComPort->setObjectName(QStringLiteral("txtComPort"));
     txtComPort->setGeometry(twipsRect(1200, 120, 2160, 315));
-    txtComPort->installEventFilter(this);
+    closeOnEscape(txtComPort, this);
 
     cmdBack = new QPushButton(QStringLiteral("Back"), this);
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
@@ -49,11 +50,6 @@ ManualComPortSet::ManualComPortSet(App& app, QWidget* parent) : QWidget(parent),
 
 bool ManualComPortSet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) app_.mainWindow().dismissToolTip();
-    if (watched == txtComPort && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

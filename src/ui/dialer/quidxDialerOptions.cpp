@@ -3,9 +3,9 @@
 #include "app/App.h"
 #include "ui/common/DesignFonts.h"
 #include "ui/common/Twips.h"
+#include "ui/files/DialogSupport.h"
 #include "ui/main/quidxmain.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,14 +38,14 @@ quidxDialerOptions::quidxDialerOptions(App& app, QWidget* parent) : QWidget(pare
     txtOutLine = new QLineEdit(QStringLiteral("9"), this);
     txtOutLine->setObjectName(QStringLiteral("txtOutLine"));
     txtOutLine->setGeometry(twipsRect(5040, 120, 840, 315));
-    txtOutLine->installEventFilter(this);
+    closeOnEscape(txtOutLine, this);
 
     addLabel(this, "lblLongAccess", QStringLiteral("What number do you dial to access long diatance?"),
              twipsRect(120, 660, 4800, 255));
     txtLongAccess = new QLineEdit(QStringLiteral("1"), this);
     txtLongAccess->setObjectName(QStringLiteral("txtLongAccess"));
     txtLongAccess->setGeometry(twipsRect(5040, 600, 840, 315));
-    txtLongAccess->installEventFilter(this);
+    closeOnEscape(txtLongAccess, this);
 
     addLabel(this, "lblNote",
              QStringLiteral("Leave the input boxes blank if you do not want long distance or outside line "
@@ -75,15 +75,6 @@ void quidxDialerOptions::cmdSave_Click() {
     app_.storeSetting(keys::OutLine, txtOutLine->text());
     app_.storeSetting(keys::LongAccess, txtLongAccess->text());
     app_.storeSetting(keys::DialerOptionsSaved, QStringLiteral("True"));
-}
-
-bool quidxDialerOptions::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == txtOutLine || watched == txtLongAccess) && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace quiddex

@@ -28,9 +28,6 @@ public:
     QLineEdit* txtLongAccess = nullptr;
     QPushButton* cmdSave = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     App& app_;
 };

@@ -4,7 +4,6 @@
 #include "cardstore/CardFile.h"
 #include "cardstore/LegacyCardFile.h"
 #include "export/TextExport.h"
-#include "platform/FailureAdvice.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -36,15 +35,10 @@ public:
 
 // What failed and what the user can do about it.
 QString failureWithWhatToDo(const std::exception& reason) {
-    std::string text;
-    if (dynamic_cast<const RefusedName*>(&reason)) {
-        text = std::string(reason.what()) + ".\rChoose another name.";
-    } else if (const auto* fileFailure = dynamic_cast<const FileError*>(&reason)) {
-        text = failureWithAdvice(*fileFailure, "\r");
-    } else {
-        text = reason.what();
-    }
-    return QStringLiteral("The cards could not be exported.\r") + QString::fromLocal8Bit(text);
+    const QString text = dynamic_cast<const RefusedName*>(&reason)
+                             ? QString::fromLocal8Bit(reason.what()) + QStringLiteral(".\rChoose another name.")
+                             : reasonWithAdvice(reason);
+    return QStringLiteral("The cards could not be exported.\r") + text;
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include "app/App.h"
 #include "ui/common/DesignFonts.h"
 #include "ui/common/Twips.h"
+#include "ui/files/DialogSupport.h"
 #include "ui/looks/MainLooks.h"
 #include "ui/main/quidxmain.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -99,7 +99,7 @@ quidxFormColor::quidxFormColor(App& app, QWidget* parent) : QWidget(parent), app
         box = new QLineEdit(this);
         box->setObjectName(QLatin1String(boxName));
         box->setGeometry(twipsRect(kBoxLeft, top, kBoxWidth, kBoxHeight));
-        box->installEventFilter(this);  // Escape closes the window
+        closeOnEscape(box, this);
         bar = new QScrollBar(Qt::Horizontal, this);
         bar->setObjectName(QLatin1String(barName));
         bar->setGeometry(twipsRect(kBarLeft, top + (kBoxHeight - kBarHeight) / 2, kBarWidth, kBarHeight));
@@ -239,12 +239,6 @@ void quidxFormColor::cmdApply_Click() {
 }
 
 bool quidxFormColor::eventFilter(QObject* watched, QEvent* event) {
-    // Escape in one of the boxes closes the window, as in every dialog of the program.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        (watched == txtRed || watched == txtGreen || watched == txtBlue)) {
-        close();
-        return true;
-    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const qsizetype index = swatches.indexOf(static_cast<QFrame*>(watched));
