@@ -46,6 +46,11 @@ private:
     std::string displayName_;
     char32_t toUnicode_[256];
     unsigned char upper_[256];
+    // Bytes the code page leaves undefined; they stand for themselves and count as controls.
+    bool undefined_[256];
+    // byteOf past ASCII: the characters of bytes 0x80..0xFF in ascending order, and their bytes.
+    char32_t highChars_[128];
+    unsigned char highBytes_[128];
 };
 
 // The code page the system would have chosen for a locale name as POSIX writes it

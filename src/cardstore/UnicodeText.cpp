@@ -1,0 +1,189 @@
+#include "cardstore/UnicodeText.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace quiddex::unicode {
+namespace {
+
+const uint8_t* bytesOf(std::string_view text) {
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+// The first of the environment variables that is set and not empty; "C" when none is.
+std::string localeFromEnvironment(std::initializer_list<const char*> variables) {
+    for (const char* variable : variables) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
+// A POSIX locale name as ICU names locales: "de_DE.UTF-8" -> "de_DE", "sr_RS@latin" ->
+// "sr_Latn_RS"; "C" and "POSIX" are the root locale (""). Other modifiers ("@euro") say
+// nothing about order and are dropped.
+std::string icuLocaleId(const std::string& posixName) {
+    std::string name = posixName.substr(0, posixName.find_first_of(".@"));
+    if (name == "C" || name == "POSIX") return "";
+    const std::size_t at = posixName.find('@');
+    if (at == std::string::npos) return name;
+    std::string modifier = posixName.substr(at + 1);
+    modifier = modifier.substr(0, modifier.find('.'));
+    const char* script = modifier == "latin" ? "Latn" : modifier == "cyrillic" ? "Cyrl" : nullptr;
+    if (script == nullptr) return name;
+    const std::size_t underscore = name.find('_');
+    const std::string language = name.substr(0, underscore);
+    const std::string rest = underscore == std::string::npos ? "" : name.substr(underscore);
+    return language + "_" + script + rest;
+}
+
+}  // namespace
+
+std::size_t countCharacters(std::string_view utf8) {
+    const uint8_t* s = bytesOf(utf8);
+    const std::size_t length = utf8.size();
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < length) {
+        if (s[i] < 0x80) {
+            ++i;
+            ++count;
+            continue;
+        }
+        const std::size_t start = i;
+        UChar32 cp;
+        U8_NEXT(s, i, length, cp);
+        count += cp < 0 ? i - start : 1;  // each byte of a malformed part is one
+    }
+    return count;
+}
+
+std::string_view firstCharacters(std::string_view utf8, std::size_t n) {
+    const uint8_t* s = bytesOf(utf8);
+    const std::size_t length = utf8.size();
+    std::size_t i = 0;
+    while (i < length && n > 0) {
+        if (s[i] < 0x80) {
+            ++i;
+            --n;
+            continue;
+        }
+        const std::size_t start = i;
+        UChar32 cp;
+        U8_NEXT(s, i, length, cp);
+        if (cp >= 0) {
+            --n;
+        } else {
+            const std::size_t malformed = std::min(i - start, n);
+            i = start + malformed;
+            n -= malformed;
+        }
+    }
+    return utf8.substr(0, i);
+}
+
+bool isWellFormed(std::string_view bytes) {
+    const uint8_t* s = bytesOf(bytes);
+    const std::size_t length = bytes.size();
+    std::size_t i = 0;
+    while (i < length) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 cp;
+        U8_NEXT(s, i, length, cp);
+        if (cp < 0) return false;
+    }
+    return true;
+}
+
+std::string wellFormed(std::string_view bytes) {
+    if (isWellFormed(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    const uint8_t* s = bytesOf(bytes);
+    const std::size_t length = bytes.size();
+    std::size_t i = 0;
+    while (i < length) {
+        const std::size_t start = i;
+        UChar32 cp;
+        U8_NEXT(s, i, length, cp);
+        if (cp < 0)
+            out += "\xEF\xBF\xBD";  // U+FFFD for the maximal malformed part
+        else
+            out.append(bytes.data() + start, i - start);
+    }
+    return out;
+}
+
+std::string foldCase(std::string_view utf8) {
+    // Searches fold every card: ASCII text, the common case, folds as ASCII without ICU.
+    std::string folded(utf8);
+    bool ascii = true;
+    for (char& c : folded) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (ascii) return folded;
+
+    const std::string source = isWellFormed(utf8) ? std::string() : wellFormed(utf8);
+    const std::string_view text = source.empty() ? utf8 : std::string_view(source);
+    folded.clear();
+    icu::StringByteSink<std::string> sink(&folded, static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
+                           sink, nullptr, status);
+    if (U_FAILURE(status)) return std::string(text);  // unfolded rather than lost
+    return folded;
+}
+
+std::string userCollationLocale() { return localeFromEnvironment({"LC_ALL", "LC_COLLATE", "LANG"}); }
+
+struct TitleCollator::Impl {
+    // Null only when ICU has no collation data at all; the order is then by code point.
+    std::unique_ptr<icu::Collator> collator;
+};
+
+TitleCollator::TitleCollator(const std::string& locale) : impl_(std::make_unique<Impl>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    // A locale ICU has no rules for falls back to the root order (a warning, not a failure).
+    impl_->collator.reset(icu::Collator::createInstance(icu::Locale(icuLocaleId(locale).c_str()), status));
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        impl_->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) impl_->collator.reset();
+    }
+}
+
+TitleCollator::~TitleCollator() = default;
+
+int TitleCollator::compare(std::string_view a, std::string_view b) const {
+    if (impl_->collator) {
+        // Malformed bytes take part as U+FFFD; well-formed texts are compared as they are.
+        std::string madeA, madeB;
+        if (!isWellFormed(a)) madeA = wellFormed(a);
+        if (!isWellFormed(b)) madeB = wellFormed(b);
+        const std::string_view textA = madeA.empty() ? a : std::string_view(madeA);
+        const std::string_view textB = madeB.empty() ? b : std::string_view(madeB);
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult order = impl_->collator->compareUTF8(
+            icu::StringPiece(textA.data(), static_cast<int32_t>(textA.size())),
+            icu::StringPiece(textB.data(), static_cast<int32_t>(textB.size())), status);
+        if (U_SUCCESS(status) && order != UCOL_EQUAL) return order == UCOL_LESS ? -1 : 1;
+    }
+    // Texts the collation finds equal are ordered by their bytes: code point order for UTF-8.
+    const int bytes = a.compare(b);
+    return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+}
+
+}  // namespace quiddex::unicode
