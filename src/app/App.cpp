@@ -72,6 +72,8 @@ void App::storeSetting(Setting key, const QString& value) {
     }
 }
 
+CardTextSettings App::cardTextSettings() { return readCardTextSettings(settings_); }
+
 void App::endProgram() {
     if (onEndProgram) {
         onEndProgram();
@@ -103,6 +105,7 @@ void App::endWithSession(QSessionManager& session) {
 
 quidxmain& App::mainWindow() {
     if (!main_) {
+        applyCardTextSettings(cardTextSettings());
         main_ = std::make_unique<quidxmain>(*this);
         main_->initialise();
         main_->load();

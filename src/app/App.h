@@ -4,6 +4,7 @@
 
 #include "settings/SettingKeys.h"
 #include "app/SharedState.h"
+#include "settings/CardTextSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ public:
     // be stored is reported once a run and otherwise ignored.
     QString setting(Setting key);
     void storeSetting(Setting key, const QString& value);
+    // How card files hold text: the classic code page and whether new files are Unicode.
+    CardTextSettings cardTextSettings();
 
     // The folders searched for the files that come with the program (read-me, technical notes,
     // installed defaults), and the path of one of them: empty when no folder holds it.

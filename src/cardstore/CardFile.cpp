@@ -1,8 +1,10 @@
 #include "cardstore/CardFile.h"
 
 #include "cardstore/AtomicFile.h"
-#include "cardstore/Cp1252.h"
+#include "cardstore/CardText.h"
 #include "cardstore/LegacyCardFile.h"
+#include "cardstore/TextCodec.h"
+#include "cardstore/UnicodeText.h"
 #include "platform/FileLock.h"
 
 #include <algorithm>
@@ -33,29 +35,45 @@ std::uint64_t fileLength(const fs::path& file) {
     return lengthOf(*st, file);
 }
 
-int countFromLength(std::uint64_t length, const fs::path& file) {
-    std::int64_t count = roundedRecordCount(length, kRecordSize);
+int countFromLength(std::uint64_t length, RecordLayout layout, const fs::path& file) {
+    std::int64_t count = roundedRecordCount(length, shapeOf(layout).size);
     if (count > kMaxCards)
         throw CardFileError(file.string() + " holds more than " + std::to_string(kMaxCards) +
                             " cards, the most a card file can hold", file);
     return static_cast<int>(count);
 }
 
-// The card file locked for a change, with its count as the lock found it.
+int countOf(const File& file) {
+    return countFromLength(lengthOf(file.status(), file.path()), layoutOf(file), file.path());
+}
+
+// The card file locked for a change, with its layout and count as the lock found them.
 struct LockedCardFile {
     FileLock lock;
     fs::path path;
+    RecordLayout layout;
+    std::size_t recordSize;
     int count;
     explicit LockedCardFile(const fs::path& file)
-        : lock(file), path(file), count(countFromLength(lengthOf(lock.file().status(), file), file)) {}
+        : lock(file),
+          path(file),
+          layout(layoutOf(lock.file())),
+          recordSize(shapeOf(layout).size),
+          count(countFromLength(lengthOf(lock.file().status(), file), layout, file)) {}
     File& file() { return lock.file(); }
+    std::uint64_t offsetOf(int n) const { return static_cast<std::uint64_t>(n - 1) * recordSize; }
+    // A record of another layout than the file's: the file was converted since the caller
+    // looked at it.
+    void requireLayout(RecordLayout of) const {
+        if (of != layout) throw CardFileChangedError(path.string() + " was changed by another program", path);
+    }
     // Before a rewrite makes its own temporary file: only rewrites leave temporary files, so
     // only they clear what writers killed outright left, while the lock keeps live ones away.
     void clearLeftovers() const { AtomicFile::removeLeftovers(path); }
 };
 
 // Under the lock: record n must still be the card the caller read.
-void requireCardAsRead(LockedCardFile& locked, int n, const std::optional<CardRecord>& asRead) {
+void requireCardAsRead(LockedCardFile& locked, int n, const std::optional<StoredCard>& asRead) {
     if (asRead && !holdsCardAsRead(locked.file(), n, *asRead))
         throw CardFileChangedError(locked.path.string() + " was changed by another program", locked.path);
 }
@@ -89,18 +107,60 @@ void writeInPlace(File& file, std::uint64_t offset, std::string_view bytes) {
     }
 }
 
-std::string_view recordBytes(const CardRecord& r) {
-    return {reinterpret_cast<const char*>(&r), sizeof r};
-}
-
+// Sort keys of the bytes of a classic code page: the Unicode code of each byte's upper case.
 struct TitleKeys {
-    std::array<char16_t, 256> key{};
-    TitleKeys() {
-        for (int b = 0; b < 256; ++b)
-            key[b] = cp1252::toUnicode(cp1252::toUpper(static_cast<unsigned char>(b)));
+    std::array<char32_t, 256> key{};
+    explicit TitleKeys(const CodePage& page) {
+        for (int b = 0; b < 256; ++b) key[b] = page.toUnicode(page.toUpper(static_cast<unsigned char>(b)));
     }
 };
-const TitleKeys kTitleKeys;
+
+const TitleKeys& titleKeysOf(const CodePage& page) {
+    // One table per code page, made on first use; the program uses one or two.
+    static std::array<std::unique_ptr<TitleKeys>, 16> tables;
+    static std::array<const CodePage*, 16> pages{};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i] == &page) return *tables[i];
+        if (!pages[i]) {
+            tables[i] = std::make_unique<TitleKeys>(page);
+            pages[i] = &page;
+            return *tables[i];
+        }
+    }
+    static TitleKeys last(page);
+    return last;
+}
+
+int compareClassicTitles(const TitleKeys& keys, std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t ka = keys.key[static_cast<unsigned char>(a[i])];
+        char32_t kb = keys.key[static_cast<unsigned char>(b[i])];
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+const unicode::TitleCollator& unicodeTitleOrder() {
+    static const unicode::TitleCollator collator;
+    return collator;
+}
+
+// One title order for a whole pass: the code page's table or the collator, looked up once.
+class TitleOrder {
+public:
+    explicit TitleOrder(RecordLayout layout)
+        : layout_(layout),
+          keys_(layout == RecordLayout::Classic ? &titleKeysOf(classicCodePage()) : nullptr) {}
+    int operator()(std::string_view a, std::string_view b) const {
+        if (keys_) return compareClassicTitles(*keys_, a, b);
+        return unicodeTitleOrder().compare(trimTrailingBlanks(a), trimTrailingBlanks(b));
+    }
+
+private:
+    RecordLayout layout_;
+    const TitleKeys* keys_;
+};
 
 }  // namespace
 
@@ -111,7 +171,24 @@ std::int64_t roundedRecordCount(std::uint64_t length, std::size_t recordSize) {
     return static_cast<std::int64_t>(whole);
 }
 
-int CountCards(const fs::path& file) { return countFromLength(fileLength(file), file); }
+RecordLayout layoutOf(const File& file) {
+    // The Unicode tag ends record 1; where a classic file of four cards or more holds "ver103".
+    char tag[kTagWidth];
+    constexpr std::uint64_t kTagAt = kUnicodeRecordSize - kTagWidth;
+    if (static_cast<std::uint64_t>(file.status().st_size) < kUnicodeRecordSize) return RecordLayout::Classic;
+    std::size_t got = file.readAt(tag, kTagWidth, kTagAt);
+    return std::string_view(tag, got) == kUnicodeTag ? RecordLayout::Unicode : RecordLayout::Classic;
+}
+
+RecordLayout layoutOf(const fs::path& file) {
+    fileLength(file);  // a folder or a missing file fails here, with its own message
+    return layoutOf(openForReading(file));
+}
+
+int CountCards(const fs::path& file) {
+    File opened = openForReading(file);
+    return countFromLength(lengthOf(opened.status(), file), layoutOf(opened), file);
+}
 
 void openCardFile(const fs::path& file) {
     if (file.empty()) throw CardFileError("No card file is named");
@@ -122,46 +199,66 @@ void openCardFile(const fs::path& file) {
     File::open(file, O_WRONLY | O_CREAT);
 }
 
-CardRecord readRecord(const fs::path& file, int n) {
-    checkRecordNumber(file, n, CountCards(file));
-    CardRecord r = CardRecord::blank();
-    openForReading(file).readAt(&r, sizeof r, static_cast<std::uint64_t>(n - 1) * kRecordSize);
-    return r;
+namespace {
+
+// Record n of an open file of `layout`, a part only partly present completed with blanks.
+StoredCard readOpenRecord(const File& file, RecordLayout layout, int n) {
+    const RecordShape& shape = shapeOf(layout);
+    std::string bytes(shape.size, ' ');
+    std::size_t got = file.readAt(bytes.data(), shape.size, static_cast<std::uint64_t>(n - 1) * shape.size);
+    (void)got;  // what the file does not hold stays blank
+    return StoredCard(RecordView(bytes.data(), layout));
 }
 
-bool holdsCardAsRead(const File& file, int n, const CardRecord& asRead) {
-    const int count = countFromLength(lengthOf(file.status(), file.path()), file.path());
+}  // namespace
+
+StoredCard readRecord(const fs::path& file, int n) {
+    File opened = openForReading(file);
+    const RecordLayout layout = layoutOf(opened);
+    checkRecordNumber(file, n, countFromLength(lengthOf(opened.status(), file), layout, file));
+    return readOpenRecord(opened, layout, n);
+}
+
+bool holdsCardAsRead(const File& file, int n, RecordView asRead) {
+    if (layoutOf(file) != asRead.layout()) return false;
+    const int count = countOf(file);
     if (n < 1 || n > count) return false;
     // The title and the text are what the user sees of a card; the tag is not compared, since a
     // rewrite by another writer tags every record it keeps.
-    CardRecord now = CardRecord::blank();
-    file.readAt(&now, kTitleWidth + kContentsWidth, static_cast<std::uint64_t>(n - 1) * kRecordSize);
+    StoredCard now = readOpenRecord(file, asRead.layout(), n);
     return now.title() == asRead.title() && now.contents() == asRead.contents();
 }
 
-void writeRecord(const fs::path& file, int n, const CardRecord& record, const std::optional<CardRecord>& asRead) {
+void writeRecord(const fs::path& file, int n, RecordView record, const std::optional<StoredCard>& asRead) {
     LockedCardFile locked(file);
     requireCardAsRead(locked, n, asRead);
     checkRecordNumber(file, n, locked.count);
-    writeInPlace(locked.file(), static_cast<std::uint64_t>(n - 1) * kRecordSize, recordBytes(record));
+    locked.requireLayout(record.layout());
+    writeInPlace(locked.file(), locked.offsetOf(n), record.bytes());
 }
 
 struct RecordReader::Impl {
     File fd;
     fs::path file;
+    RecordLayout layout;
+    std::size_t recordSize;
     // Left uninitialised: every byte handed out is read from the file or blank-filled first.
     // A file of fewer cards gets a block of just its size.
-    std::unique_ptr<CardRecord[]> block;
+    std::unique_ptr<char[]> block;
     int done = 0;
-    Impl(const fs::path& f, int count)
-        : fd(openForReading(f)),
+    Impl(File opened, const fs::path& f, RecordLayout l, int count)
+        : fd(std::move(opened)),
           file(f),
-          block(new CardRecord[std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count))]) {}
+          layout(l),
+          recordSize(shapeOf(l).size),
+          block(new char[std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count)) * recordSize]) {}
 };
 
 RecordReader::RecordReader(const fs::path& file) {
-    count_ = CountCards(file);
-    impl_ = std::make_unique<Impl>(file, count_);
+    File opened = openForReading(file);
+    layout_ = layoutOf(opened);
+    count_ = countFromLength(lengthOf(opened.status(), file), layout_, file);
+    impl_ = std::make_unique<Impl>(std::move(opened), file, layout_, count_);
 }
 
 RecordReader::RecordReader(const fs::path& file, int first) : RecordReader(file) {
@@ -170,70 +267,78 @@ RecordReader::RecordReader(const fs::path& file, int first) : RecordReader(file)
 
 RecordReader::~RecordReader() = default;
 
-std::span<const CardRecord> RecordReader::next() {
+RecordBlock RecordReader::next() {
     Impl& d = *impl_;
     std::size_t want = std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count_ - d.done));
     if (want == 0) return {};
-    std::size_t bytes = want * kRecordSize;
-    std::size_t got = d.fd.readAt(d.block.get(), bytes, static_cast<std::uint64_t>(d.done) * kRecordSize);
+    std::size_t bytes = want * d.recordSize;
+    std::size_t got = d.fd.readAt(d.block.get(), bytes, static_cast<std::uint64_t>(d.done) * d.recordSize);
     if (got < bytes) {
         // The last record is only partly present: the rest reads as blanks.
-        std::memset(reinterpret_cast<char*>(d.block.get()) + got, ' ', bytes - got);
+        std::memset(d.block.get() + got, ' ', bytes - got);
     }
     d.done += static_cast<int>(want);
-    return {d.block.get(), want};
+    return {d.block.get(), want, d.layout};
 }
 
-void TitleList::append(const CardRecord& record) {
+void TitleList::append(RecordView record) {
     // Only a title with something past the longest so far can be longer; one comparison with
     // blanks settles that for nearly every title.
-    static const std::string kBlanks(kTitleWidth, ' ');
+    static const std::string kBlanks(kUnicodeTitleWidth, ' ');
+    const std::string_view title = record.title();
     const std::size_t known = longest_.size();
-    if (known < kTitleWidth && std::memcmp(record.Title + known, kBlanks.data(), kTitleWidth - known) != 0)
-        longest_ = trimTrailingBlanks(record.title());
-    bytes_.append(record.Title, kTitleWidth);
+    if (known < width_ && std::memcmp(title.data() + known, kBlanks.data(), width_ - known) != 0)
+        longest_ = trimTrailingBlanks(title);
+    bytes_.append(title);
 }
 
 TitleList listTitles(const fs::path& file) {
     RecordReader reader(file);
-    TitleList titles;
+    TitleList titles(reader.layout());
     titles.reserve(static_cast<std::size_t>(reader.count()));
     for (auto block = reader.next(); !block.empty(); block = reader.next())
-        for (const CardRecord& r : block) titles.append(r);
+        for (RecordView r : block) titles.append(r);
     return titles;
 }
 
 int compareTitles(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        char16_t ka = kTitleKeys.key[static_cast<unsigned char>(a[i])];
-        char16_t kb = kTitleKeys.key[static_cast<unsigned char>(b[i])];
-        if (ka != kb) return ka < kb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return compareClassicTitles(titleKeysOf(classicCodePage()), a, b);
 }
 
-int insertRecord(const fs::path& file, const CardRecord& record, const Progress& progress) {
+int compareTitles(RecordLayout layout, std::string_view a, std::string_view b) { return TitleOrder(layout)(a, b); }
+
+namespace {
+
+// A record as a rewrite keeps it: its bytes with its layout's tag.
+void writeTagged(AtomicFile& out, RecordView r) {
+    out.write(r.untagged());
+    out.write(r.shape().tag);
+}
+
+}  // namespace
+
+int insertRecord(const fs::path& file, RecordView record, const Progress& progress) {
     LockedCardFile locked(file);
     int n = locked.count;
     if (n >= kMaxCards)
         throw CardFileFullError(file.string() + " already holds " + std::to_string(kMaxCards) +
                                 " cards, the most a card file can hold. The card was not added.", file);
     if (n == 0) {
-        writeInPlace(locked.file(), 0, recordBytes(record));
+        writeInPlace(locked.file(), 0, record.bytes());
         return 1;
     }
+    locked.requireLayout(record.layout());
 
-    CardRecord last = CardRecord::blank();
-    locked.file().readAt(&last, sizeof last, static_cast<std::uint64_t>(n - 1) * kRecordSize);
-    if (compareTitles(record.title(), last.title()) > 0) {
+    const TitleOrder order(locked.layout);
+    StoredCard last = readOpenRecord(locked.file(), locked.layout, n);
+    if (order(record.title(), last.title()) > 0) {
         // The greatest title goes at the end: one record written, nothing rewritten. A last
         // record only partly present is completed with the blanks it reads as.
-        std::uint64_t end = static_cast<std::uint64_t>(n) * kRecordSize;
+        std::uint64_t end = static_cast<std::uint64_t>(n) * locked.recordSize;
         std::uint64_t length = static_cast<std::uint64_t>(locked.file().status().st_size);
         std::uint64_t from = std::min(length, end);
         std::string bytes(end - from, ' ');
-        bytes += recordBytes(record);
+        bytes += record.bytes();
         writeInPlace(locked.file(), from, bytes);
         return n + 1;
     }
@@ -244,31 +349,34 @@ int insertRecord(const fs::path& file, const CardRecord& record, const Progress&
     int i = 0;
     int placed = 0;
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-        for (const CardRecord& r : block) {
-            ++i;
-            if (placed) {
-                out.write(&r, sizeof r);
-            } else if (compareTitles(record.title(), r.title()) < 0) {
-                placed = i;
-                out.write(&record, sizeof record);
-                out.write(&r, sizeof r);
-            } else {
-                CardRecord tagged = r;
-                tagged.setCurrentTag();
-                out.write(&tagged, sizeof tagged);
+        if (placed) {
+            out.write(block.bytes());
+            i += static_cast<int>(block.size());
+        } else {
+            for (RecordView r : block) {
+                ++i;
+                if (placed) {
+                    out.write(r.bytes());
+                } else if (order(record.title(), r.title()) < 0) {
+                    placed = i;
+                    out.write(record.bytes());
+                    out.write(r.bytes());
+                } else {
+                    writeTagged(out, r);
+                }
             }
         }
         if (progress) progress(i, n);
     }
     if (!placed) {
         placed = n + 1;
-        out.write(&record, sizeof record);
+        out.write(record.bytes());
     }
     out.commit();
     return placed;
 }
 
-void removeRecord(const fs::path& file, int n, const Progress& progress, const std::optional<CardRecord>& asRead) {
+void removeRecord(const fs::path& file, int n, const Progress& progress, const std::optional<StoredCard>& asRead) {
     LockedCardFile locked(file);
     requireCardAsRead(locked, n, asRead);
     RecordReader reader(file);
@@ -276,11 +384,9 @@ void removeRecord(const fs::path& file, int n, const Progress& progress, const s
     AtomicFile out(file);
     int j = 0;
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-        for (const CardRecord& r : block) {
+        for (RecordView r : block) {
             if (++j == n) continue;
-            CardRecord tagged = r;
-            tagged.setCurrentTag();
-            out.write(&tagged, sizeof tagged);
+            writeTagged(out, r);
         }
         if (progress) progress(j, reader.count());
     }
@@ -290,9 +396,11 @@ void removeRecord(const fs::path& file, int n, const Progress& progress, const s
 bool isLegacyFile(const fs::path& file) {
     std::uint64_t length = fileLength(file);
     if (length == 0) return false;
+    File opened = openForReading(file);
+    if (layoutOf(opened) == RecordLayout::Unicode) return false;
     if (length < kRecordSize) return true;
     char tag[kTagWidth];
-    std::size_t got = openForReading(file).readAt(tag, kTagWidth, kTitleWidth + kContentsWidth);
+    std::size_t got = opened.readAt(tag, kTagWidth, kTitleWidth + kContentsWidth);
     return std::string_view(tag, got) != kVersionTag;
 }
 
@@ -320,7 +428,93 @@ fs::path convertLegacyFile(const fs::path& file,
     LegacyRecordReader in(file);
     locked.clearLeftovers();
     AtomicFile out(file);
-    for (auto block = in.next(); !block.empty(); block = in.next()) out.write(block.data(), block.size_bytes());
+    for (auto block = in.next(); !block.empty(); block = in.next()) out.write(block.bytes());
+    out.commit();
+    return backup;
+}
+
+namespace {
+
+// Record numbers of a checked classic or older-layout file in Unicode title order, ties in
+// file order. Only the titles are held, so memory stays small.
+std::vector<int> unicodeTitleOrderOf(const fs::path& file, const CardFileCheck& check, const CodePage& page) {
+    std::vector<std::string> titles;
+    titles.reserve(static_cast<std::size_t>(check.count));
+    AnyLayoutReader reader(file, check);
+    for (auto block = reader.next(); !block.empty(); block = reader.next())
+        for (RecordView r : block) titles.push_back(page.toUtf8(trimTrailingBlanks(r.title())));
+    std::vector<int> order(titles.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i) + 1;
+    const unicode::TitleCollator& collator = unicodeTitleOrder();
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return collator.compare(titles[static_cast<std::size_t>(a - 1)], titles[static_cast<std::size_t>(b - 1)]) < 0;
+    });
+    return order;
+}
+
+}  // namespace
+
+int findCard(const fs::path& file, RecordView card) {
+    RecordReader reader(file);
+    if (reader.layout() != card.layout()) return 0;
+    int n = 0;
+    for (auto block = reader.next(); !block.empty(); block = reader.next()) {
+        for (RecordView r : block) {
+            ++n;
+            if (r.title() == card.title() && r.contents() == card.contents()) return n;
+        }
+    }
+    return 0;
+}
+
+fs::path convertToUnicode(const fs::path& file, const std::function<void(const fs::path& backup)>& afterBackup,
+                          const Progress& progress) {
+    LockedCardFile locked(file);
+    if (locked.layout == RecordLayout::Unicode) return {};
+    const CardFileCheck check = checkCardFile(file);
+    if (check.count == 0) return {};  // an empty file takes cards of either layout
+    const CodePage& page = classicCodePage();
+    const std::vector<int> order = unicodeTitleOrderOf(file, check, page);
+
+    fs::path backup = legacyBackupPath(file);
+    copyFileAtomically(file, backup);
+    if (afterBackup) afterBackup(backup);
+
+    locked.clearLeftovers();
+    AtomicFile out(file);
+    const bool inFileOrder = std::is_sorted(order.begin(), order.end());
+    if (inFileOrder) {
+        // Nearly every file already lies in the new order: one pass, a block at a time.
+        AnyLayoutReader reader(file, check);
+        int done = 0;
+        for (auto block = reader.next(); !block.empty(); block = reader.next()) {
+            for (RecordView r : block) {
+                UnicodeCardRecord u = asUnicodeCard(r);
+                out.write(&u, sizeof u);
+            }
+            done += static_cast<int>(block.size());
+            if (progress) progress(done, check.count);
+        }
+    } else {
+        const File& in = locked.file();
+        const std::size_t size = check.isLegacy() ? kLegacyRecordSize : kRecordSize;
+        int done = 0;
+        for (int n : order) {
+            CardRecord card = CardRecord::blank();
+            LegacyCardRecord old;
+            const std::uint64_t at = static_cast<std::uint64_t>(n - 1) * size;
+            if (check.isLegacy()) {
+                in.readAt(&old, sizeof old, at);  // a checked older-layout file holds whole records
+                card = convertedRecord(old);
+            } else {
+                in.readAt(&card, sizeof card, at);  // a part not present stays blank
+            }
+            UnicodeCardRecord u = asUnicodeCard(card);
+            out.write(&u, sizeof u);
+            if (progress && ++done % 512 == 0) progress(done, check.count);
+        }
+        if (progress) progress(check.count, check.count);
+    }
     out.commit();
     return backup;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Reading and rewriting card files: plain sequences of 670-byte records, numbered from 1,
-// kept in title order. Nothing stays open between calls. Every rewrite goes to a temporary
+// Reading and rewriting card files: plain sequences of fixed-length records (670 bytes in a
+// classic file, 2680 in a Unicode file), numbered from 1, kept in title order. Nothing stays open between calls. Every rewrite goes to a temporary
 // file beside the card file and replaces it in one rename, so a failure leaves the card file
 // exactly as it was. Every change holds the card file's FileLock from its first read to its
 // last write, so two writers never lose each other's change; a file the user may not write
@@ -45,30 +45,37 @@ public:
 // length / recordSize, rounded to the nearest whole number with halves to even.
 std::int64_t roundedRecordCount(std::uint64_t length, std::size_t recordSize);
 
-// The number of cards of a file, from its length on disk. Throws CardFileError when the file
-// cannot be measured or holds more than kMaxCards records.
+// The layout of a card file: Unicode when record 1 carries the Unicode tag, else classic (an
+// empty file, and a file of the older layout, which the program converts before it writes).
+RecordLayout layoutOf(const File& file);
+RecordLayout layoutOf(const fs::path& file);
+
+// The number of cards of a file, from its length on disk and its layout's record size. Throws
+// CardFileError when the file cannot be measured or holds more than kMaxCards records.
 int CountCards(const fs::path& file);
 
 // Opens a card file for record access the way the program always has: a missing file in an
 // existing folder is created empty; an empty path, a missing folder or a folder fails.
 void openCardFile(const fs::path& file);
 
-// Record n (1-based). A last record only partly present reads as the bytes present followed
-// by blanks. Throws when n is outside 1..CountCards.
-CardRecord readRecord(const fs::path& file, int n);
+// Record n (1-based), in the file's layout. A last record only partly present reads as the
+// bytes present followed by blanks. Throws when n is outside 1..CountCards.
+StoredCard readRecord(const fs::path& file, int n);
 
 // Whether record n of an open card file still holds the title and text of `asRead`, the card
 // as it was read from it (a last record only partly present reads as blanks past its end, as
 // readRecord gives it). Every change of a card by number makes this check under the writer's
 // lock before it acts, so that a card another program has changed, moved or removed since it
 // was read is never overwritten or deleted.
-bool holdsCardAsRead(const File& file, int n, const CardRecord& asRead);
+// A file of another layout than the card's (converted meanwhile) never holds it.
+bool holdsCardAsRead(const File& file, int n, RecordView asRead);
 
 // Writes record n over itself (1 <= n <= CountCards), in place, and makes it durable. With
 // `asRead` (the card as it was read), writes only when record n still holds it, and throws
-// CardFileChangedError otherwise.
-void writeRecord(const fs::path& file, int n, const CardRecord& record,
-                 const std::optional<CardRecord>& asRead = std::nullopt);
+// CardFileChangedError otherwise. A record of another layout than the file's is never written:
+// CardFileChangedError (another program converted the file since the caller looked).
+void writeRecord(const fs::path& file, int n, RecordView record,
+                 const std::optional<StoredCard>& asRead = std::nullopt);
 
 // Reads the records of a file in order, a block at a time, so that memory stays small
 // whatever the file's size.
@@ -82,26 +89,30 @@ public:
     RecordReader& operator=(const RecordReader&) = delete;
 
     int count() const { return count_; }
+    RecordLayout layout() const { return layout_; }
     // The next block of records (empty at the end).
-    std::span<const CardRecord> next();
+    RecordBlock next();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int count_ = 0;
+    RecordLayout layout_ = RecordLayout::Classic;
 };
 
-// Titles in file order, 64 bytes each with their blanks, kept in one block so that tens of
-// thousands of them cost one allocation.
+// Titles in file order, each its whole field with its blanks (64 bytes in a classic file, 256
+// in a Unicode file), kept in one block so that tens of thousands of them cost one allocation.
 class TitleList {
 public:
-    std::size_t size() const { return bytes_.size() / kTitleWidth; }
+    explicit TitleList(RecordLayout layout = RecordLayout::Classic)
+        : layout_(layout), width_(shapeOf(layout).titleWidth) {}
+    RecordLayout layout() const { return layout_; }
+    std::size_t size() const { return bytes_.size() / width_; }
     bool empty() const { return bytes_.empty(); }
-    std::string_view operator[](std::size_t i) const {
-        return std::string_view(bytes_).substr(i * kTitleWidth, kTitleWidth);
-    }
-    void reserve(std::size_t count) { bytes_.reserve(count * kTitleWidth); }
-    void append(const CardRecord& record);
+    std::string_view operator[](std::size_t i) const { return std::string_view(bytes_).substr(i * width_, width_); }
+    void reserve(std::size_t count) { bytes_.reserve(count * width_); }
+    // A record of the list's layout.
+    void append(RecordView record);
 
     // The longest title without its trailing blanks (the first of equally long ones), found
     // while the titles were added; empty when there are none.
@@ -138,6 +149,8 @@ public:
     const_iterator end() const { return {*this, size()}; }
 
 private:
+    RecordLayout layout_;
+    std::size_t width_;
     std::string bytes_;
     std::string longest_;
 };
@@ -148,24 +161,29 @@ TitleList listTitles(const fs::path& file);
 // Called now and then during a long pass with the records done so far and the total.
 using Progress = std::function<void(int done, int total)>;
 
-// Sort key of a title: upper-cased, compared by the Unicode code of each character over the
-// full 64-character field.
+// Title order of a classic file: upper-cased in the classic code page, compared by the Unicode
+// code of each character over the full 64-character field.
 int compareTitles(std::string_view a, std::string_view b);
+// Title order of a file of `layout`: the classic order above, or for a Unicode file the
+// user's collation of the titles without their padding (unicode::TitleCollator).
+int compareTitles(RecordLayout layout, std::string_view a, std::string_view b);
 
 // Inserts a record at its place in title order and returns its record number: after every
 // card whose title is less than or equal to its own, before the first greater one. A title
 // greater than the last card's is appended as one record; anything else rewrites the file.
-// Throws CardFileFullError when the file already holds kMaxCards cards.
-int insertRecord(const fs::path& file, const CardRecord& record, const Progress& progress = {});
+// An empty file takes a record of either layout; otherwise a record of another layout than the
+// file's is refused with CardFileChangedError. Throws CardFileFullError when the file already
+// holds kMaxCards cards.
+int insertRecord(const fs::path& file, RecordView record, const Progress& progress = {});
 
-// Rewrites the file without record n; every record kept is tagged "ver103". An n outside
+// Rewrites the file without record n; every record kept carries its layout's tag. An n outside
 // 1..count removes nothing but still rewrites. With `asRead`, removes only when record n still
 // holds that card, and throws CardFileChangedError otherwise.
 void removeRecord(const fs::path& file, int n, const Progress& progress = {},
-                  const std::optional<CardRecord>& asRead = std::nullopt);
+                  const std::optional<StoredCard>& asRead = std::nullopt);
 
-// True when the file is not empty and record 1 does not carry the "ver103" tag: a file of
-// the older 332-byte layout.
+// True when the file is not empty and record 1 carries neither the "ver103" tag nor the
+// Unicode tag: a file of the older 332-byte layout.
 bool isLegacyFile(const fs::path& file);
 
 // Where a file of the older layout is copied before conversion: the file name's extension
@@ -178,6 +196,20 @@ fs::path legacyBackupPath(const fs::path& file);
 // cards in the current layout. Returns the backup path.
 fs::path convertLegacyFile(const fs::path& file,
                            const std::function<void(const fs::path& backup)>& afterBackup = {});
+
+// Converts a classic (or older-layout) file to a Unicode card file: copies it byte for byte to
+// legacyBackupPath, calls afterBackup with that path, then replaces the file with the same cards
+// in the Unicode layout, their text taken from the classic code page and their order the
+// Unicode title order (ties keep their order). Returns the backup path; a file that is Unicode
+// already is left alone and gives an empty path. A file that holds no cards of either layout is
+// refused (CardFileError), as convertLegacyFile refuses it.
+fs::path convertToUnicode(const fs::path& file,
+                          const std::function<void(const fs::path& backup)>& afterBackup = {},
+                          const Progress& progress = {});
+
+// The number of the first record holding the card's title and text; 0 when none does (or the
+// file is of another layout).
+int findCard(const fs::path& file, RecordView card);
 
 // The text without its last '.' and everything after it; empty when there is no '.'.
 std::string StripFileExt(std::string_view Textstring);

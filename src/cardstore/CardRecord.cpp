@@ -49,4 +49,19 @@ CardRecord CardRecord::blank() {
 
 void CardRecord::setCurrentTag() { std::memcpy(VersionTag, kVersionTag.data(), kTagWidth); }
 
+UnicodeCardRecord UnicodeCardRecord::make(std::string_view title, std::string_view encodedContents) {
+    UnicodeCardRecord r = blank();
+    fill(r.Title, kUnicodeTitleWidth, title);
+    fill(r.Contents, kUnicodeContentsWidth, encodedContents);
+    return r;
+}
+
+UnicodeCardRecord UnicodeCardRecord::blank() {
+    UnicodeCardRecord r;
+    std::memset(&r, ' ', sizeof r);
+    std::memcpy(r.LayoutTag, kUnicodeTag.data(), kTagWidth);
+    return r;
+}
+
+
 }  // namespace quiddex

@@ -1,8 +1,10 @@
 #pragma once
-// One card on disk: a fixed 670-byte record, and the older 332-byte record still read for
-// conversion. Fields are code-page bytes, blank-padded on the right.
+// One card on disk. Three fixed-length layouts: the classic 670-byte record (code-page bytes),
+// the older 332-byte record still read for conversion, and the Unicode record (UTF-8, 2680
+// bytes). Fields are blank-padded on the right.
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -52,5 +54,146 @@ struct LegacyCardRecord {
     char Contents[kLegacyContentsWidth];
 };
 static_assert(sizeof(LegacyCardRecord) == kLegacyRecordSize);
+
+// The Unicode layout: UTF-8 fields wide enough for 64 and 600 characters of four bytes each
+// (every character counts as one code point), blank-padded. The record is four classic records
+// long, so its tag lies where a classic file holds "ver103" and no classic file can carry it;
+// in an older-layout file it falls inside a title, which never holds its NUL byte.
+inline constexpr std::size_t kUnicodeTitleChars = kTitleWidth;        // 64 code points
+inline constexpr std::size_t kUnicodeContentsChars = kContentsWidth;  // 600 code points
+inline constexpr std::size_t kUnicodeTitleWidth = 4 * kUnicodeTitleChars;        // 256 bytes
+inline constexpr std::size_t kUnicodeContentsWidth = 4 * kUnicodeContentsChars;  // 2400 bytes
+inline constexpr std::size_t kUnicodeRecordSize = 4 * kRecordSize;               // 2680 bytes
+inline constexpr std::size_t kUnicodeSpareWidth =
+    kUnicodeRecordSize - kUnicodeTitleWidth - kUnicodeContentsWidth - kTagWidth;  // 18 blanks
+inline constexpr std::string_view kUnicodeTag{"\0utf-8", kTagWidth};
+
+struct UnicodeCardRecord {
+    char Title[kUnicodeTitleWidth];
+    char Contents[kUnicodeContentsWidth];  // UTF-8 encoded with EncodeText
+    char Spare[kUnicodeSpareWidth];
+    char LayoutTag[kTagWidth];
+
+    // A record with the given UTF-8 title and already-encoded contents, each cut or padded to
+    // its field (cut bytes, never inside a character: callers cut to characters first).
+    static UnicodeCardRecord make(std::string_view title, std::string_view encodedContents);
+    static UnicodeCardRecord blank();
+
+    std::string_view title() const { return {Title, kUnicodeTitleWidth}; }
+    std::string_view contents() const { return {Contents, kUnicodeContentsWidth}; }
+};
+static_assert(sizeof(UnicodeCardRecord) == kUnicodeRecordSize);
+
+// The two layouts the program writes.
+enum class RecordLayout { Classic, Unicode };
+
+// Where a layout keeps its fields.
+struct RecordShape {
+    std::size_t size;
+    std::size_t titleWidth;  // the title starts the record
+    std::size_t contentsOffset;
+    std::size_t contentsWidth;
+    std::size_t tagOffset;
+    std::string_view tag;
+};
+inline constexpr RecordShape kClassicShape{kRecordSize, kTitleWidth, kTitleWidth, kContentsWidth,
+                                          kTitleWidth + kContentsWidth, kVersionTag};
+inline constexpr RecordShape kUnicodeShape{kUnicodeRecordSize, kUnicodeTitleWidth, kUnicodeTitleWidth,
+                                          kUnicodeContentsWidth, kUnicodeRecordSize - kTagWidth, kUnicodeTag};
+constexpr const RecordShape& shapeOf(RecordLayout layout) {
+    return layout == RecordLayout::Unicode ? kUnicodeShape : kClassicShape;
+}
+
+// One record of either layout, in a buffer someone else owns.
+class RecordView {
+public:
+    RecordView(const char* data, RecordLayout layout) : data_(data), layout_(layout) {}
+    RecordView(const CardRecord& r) : RecordView(reinterpret_cast<const char*>(&r), RecordLayout::Classic) {}
+    RecordView(const UnicodeCardRecord& r)
+        : RecordView(reinterpret_cast<const char*>(&r), RecordLayout::Unicode) {}
+
+    RecordLayout layout() const { return layout_; }
+    const RecordShape& shape() const { return shapeOf(layout_); }
+    std::string_view bytes() const { return {data_, shape().size}; }
+    std::string_view title() const { return {data_, shape().titleWidth}; }
+    std::string_view contents() const { return {data_ + shape().contentsOffset, shape().contentsWidth}; }
+    std::string_view tag() const { return {data_ + shape().tagOffset, kTagWidth}; }
+    // The record's bytes up to its tag, which a rewrite follows with the layout's own tag.
+    std::string_view untagged() const { return {data_, shape().tagOffset}; }
+
+private:
+    const char* data_;
+    RecordLayout layout_;
+};
+
+// Consecutive records of one layout, as a reader hands them out a block at a time.
+class RecordBlock {
+public:
+    RecordBlock() = default;
+    RecordBlock(const char* data, std::size_t count, RecordLayout layout)
+        : data_(data), count_(count), layout_(layout) {}
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = RecordView;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = RecordView;
+        const_iterator() = default;
+        const_iterator(const char* at, std::size_t stride, RecordLayout layout)
+            : at_(at), stride_(stride), layout_(layout) {}
+        RecordView operator*() const { return {at_, layout_}; }
+        const_iterator& operator++() {
+            at_ += stride_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            at_ += stride_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const char* at_ = nullptr;
+        std::size_t stride_ = 0;
+        RecordLayout layout_ = RecordLayout::Classic;
+    };
+
+    const_iterator begin() const { return {data_, shapeOf(layout_).size, layout_}; }
+    const_iterator end() const { return {data_ + count_ * shapeOf(layout_).size, shapeOf(layout_).size, layout_}; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    RecordLayout layout() const { return layout_; }
+    RecordView operator[](std::size_t i) const { return {data_ + i * shapeOf(layout_).size, layout_}; }
+    // Every record's bytes, back to back.
+    std::string_view bytes() const { return {data_, count_ * shapeOf(layout_).size}; }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t count_ = 0;
+    RecordLayout layout_ = RecordLayout::Classic;
+};
+
+// One record of either layout, owned: a card as read, or as it is about to be written.
+class StoredCard {
+public:
+    StoredCard(const CardRecord& r) : StoredCard(RecordView(r)) {}
+    StoredCard(const UnicodeCardRecord& r) : StoredCard(RecordView(r)) {}
+    explicit StoredCard(RecordView r) : bytes_(r.bytes()), layout_(r.layout()) {}
+
+    RecordView view() const { return {bytes_.data(), layout_}; }
+    operator RecordView() const { return view(); }
+    RecordLayout layout() const { return layout_; }
+    std::string_view bytes() const { return bytes_; }
+    std::string_view title() const { return view().title(); }
+    std::string_view contents() const { return view().contents(); }
+    bool operator==(const StoredCard& other) const = default;
+
+private:
+    std::string bytes_;
+    RecordLayout layout_;
+};
 
 }  // namespace quiddex

@@ -1,8 +1,9 @@
 #include "cardstore/CardSearch.h"
 
 #include "cardstore/CardFile.h"
-#include "cardstore/Cp1252.h"
+#include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
+#include "cardstore/UnicodeText.h"
 
 #include <algorithm>
 #include <array>
@@ -11,45 +12,65 @@ namespace quiddex {
 namespace {
 
 
-// Upper case of every code-page byte, looked up rather than worked out for each of the
-// 600 bytes of each card.
-const std::array<char, 256>& upperTable() {
-    static const std::array<char, 256> table = [] {
-        std::array<char, 256> t{};
-        for (int b = 0; b < 256; ++b) t[b] = static_cast<char>(cp1252::toUpper(static_cast<unsigned char>(b)));
-        return t;
-    }();
-    return table;
-}
-
-void upperInPlace(std::string& text) {
-    const auto& table = upperTable();
-    for (char& c : text) c = table[static_cast<unsigned char>(c)];
-}
-
-// One needle tried against card after card: the needle is folded once, and the subject is
-// formed in a buffer kept between cards, so a pass over a whole file allocates nothing per card.
-class CardMatcher {
+// Upper case of every byte of the classic code page, looked up rather than worked out for
+// each of the 600 bytes of each card.
+class UpperTable {
 public:
-    CardMatcher(SearchField field, std::string_view needle, bool matchCase)
-        : field_(field), needle_(needle), matchCase_(matchCase) {
-        if (!matchCase_) upperInPlace(needle_);
+    explicit UpperTable(const CodePage& page) {
+        for (int b = 0; b < 256; ++b) table_[b] = static_cast<char>(page.toUpper(static_cast<unsigned char>(b)));
     }
-
-    bool operator()(const CardRecord& card) {
-        if (field_ == SearchField::Titles) {
-            subject_.assign(card.title());
-        } else {
-            subject_ = DecodeText(card.contents());
-        }
-        if (!matchCase_) upperInPlace(subject_);
-        return subject_.find(needle_) != std::string::npos;
+    void inPlace(std::string& text) const {
+        for (char& c : text) c = table_[static_cast<unsigned char>(c)];
     }
 
 private:
+    std::array<char, 256> table_{};
+};
+
+// One needle tried against card after card: the needle is converted and folded once, and the
+// subject is formed in a buffer kept between cards, so a pass over a whole file allocates
+// little per card.
+class CardMatcher {
+public:
+    CardMatcher(SearchField field, std::string_view needle, bool matchCase)
+        : field_(field), matchCase_(matchCase), upper_(classicCodePage()) {
+        std::u32string lost;
+        classicNeedle_ = classicCodePage().fromUtf8(needle, &lost);
+        classicCanMatch_ = lost.empty();
+        if (!matchCase_) upper_.inPlace(classicNeedle_);
+        unicodeNeedle_ = matchCase_ ? unicode::wellFormed(needle) : unicode::foldCase(needle);
+    }
+
+    bool operator()(RecordView card) {
+        return card.layout() == RecordLayout::Unicode ? matchesUnicode(card) : matchesClassic(card);
+    }
+
+private:
+    bool matchesClassic(RecordView card) {
+        if (!classicCanMatch_) return false;
+        if (field_ == SearchField::Titles) subject_.assign(card.title());
+        else subject_ = DecodeText(card.contents());
+        if (!matchCase_) upper_.inPlace(subject_);
+        return subject_.find(classicNeedle_) != std::string::npos;
+    }
+
+    bool matchesUnicode(RecordView card) {
+        // The text without its padding, and as much of the padding as the needle could reach.
+        const std::string_view field = field_ == SearchField::Titles ? card.title() : card.contents();
+        const std::string_view used = trimTrailingBlanks(field);
+        std::string text = field_ == SearchField::Titles ? std::string(used) : DecodeText(used);
+        if (!unicode::isWellFormed(text)) text = unicode::wellFormed(text);
+        subject_ = matchCase_ ? std::move(text) : unicode::foldCase(text);
+        subject_.append(std::min(unicodeNeedle_.size(), field.size() - used.size()), ' ');
+        return subject_.find(unicodeNeedle_) != std::string::npos;
+    }
+
     SearchField field_;
-    std::string needle_;
     bool matchCase_;
+    UpperTable upper_;
+    std::string classicNeedle_;
+    bool classicCanMatch_ = true;
+    std::string unicodeNeedle_;
     std::string subject_;
 };
 
@@ -60,7 +81,7 @@ std::vector<int> matchingRecords(Reader& records, SearchField field, std::string
     std::vector<int> found;
     int n = 0;
     for (auto block = records.next(); !block.empty(); block = records.next())
-        for (const CardRecord& r : block) {
+        for (RecordView r : block) {
             ++n;
             if (matches(r)) found.push_back(n);
         }
@@ -69,7 +90,7 @@ std::vector<int> matchingRecords(Reader& records, SearchField field, std::string
 
 }  // namespace
 
-bool cardMatches(const CardRecord& card, SearchField field, std::string_view needle, bool matchCase) {
+bool cardMatches(RecordView card, SearchField field, std::string_view needle, bool matchCase) {
     return CardMatcher(field, needle, matchCase)(card);
 }
 
@@ -79,7 +100,7 @@ int findNextCard(const std::filesystem::path& file, SearchField field, std::stri
     RecordReader reader(file, from);
     int n = std::max(from, 1) - 1;
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-        for (const CardRecord& r : block) {
+        for (RecordView r : block) {
             ++n;
             if (matches(r)) return n;
         }

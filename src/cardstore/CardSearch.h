@@ -1,6 +1,10 @@
 #pragma once
 // Finding cards whose title or contents contain a text, as the Search window does: the stored
-// 64-character title, or the decoded 600-character contents, padding blanks included.
+// title, or the decoded contents, padding blanks included. The text sought is UTF-8. In a
+// classic file it is sought as code-page bytes, letters matching in either case by the code
+// page's upper case; a text the code page cannot hold is in no card. In a Unicode file,
+// without Match Case both sides are compared after full case folding ("straße" finds
+// "STRASSE"); with it, character for character.
 
 #include "cardstore/CardRecord.h"
 #include "cardstore/LegacyCardFile.h"
@@ -14,8 +18,8 @@ namespace quiddex {
 
 enum class SearchField { Titles, Contents };
 
-// needle is code-page bytes. Without matchCase, letters match in either case.
-bool cardMatches(const CardRecord& card, SearchField field, std::string_view needle, bool matchCase);
+// Without matchCase, letters match in either case.
+bool cardMatches(RecordView card, SearchField field, std::string_view needle, bool matchCase);
 
 // Called after each block of a search with the last record number examined.
 using SearchProgress = std::function<void(int lastExamined)>;
@@ -30,7 +34,7 @@ int findNextCard(const std::filesystem::path& file, SearchField field, std::stri
 std::vector<int> searchCards(const std::filesystem::path& file, SearchField field,
                              std::string_view needle, bool matchCase);
 
-// The same over a card file of either layout, already checked and opened.
+// The same over a card file of any layout, already checked and opened.
 std::vector<int> searchCards(AnyLayoutReader& records, SearchField field, std::string_view needle,
                              bool matchCase);
 

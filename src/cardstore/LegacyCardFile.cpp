@@ -1,6 +1,6 @@
 #include "cardstore/LegacyCardFile.h"
 
-#include "cardstore/Cp1252.h"
+#include "cardstore/CardText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,7 +92,7 @@ bool everyTitleLooksRight(const fs::path& file) {
 
 bool looksLikeLegacyTitle(std::string_view title) {
     return std::none_of(title.begin(), title.end(),
-                        [](char c) { return cp1252::isControl(static_cast<unsigned char>(c)); });
+                        [&page = classicCodePage()](char c) { return page.isControl(static_cast<unsigned char>(c)); });
 }
 
 CardFileCheck checkCardFile(const fs::path& file) {
@@ -103,6 +103,7 @@ CardFileCheck checkCardFile(const fs::path& file) {
     if (fs::is_directory(status)) throw CardFileError(file.string() + ": is a folder, not a card file");
     if (!fs::is_regular_file(status)) notACardFile(file);
 
+    if (layoutOf(file) == RecordLayout::Unicode) return {CardFileLayout::Unicode, CountCards(file)};
     if (!isLegacyFile(file)) return {CardFileLayout::Current, CountCards(file)};
 
     std::uintmax_t length = fs::file_size(file, ec);
@@ -131,10 +132,10 @@ LegacyRecordReader::LegacyRecordReader(const fs::path& file) : impl_(std::make_u
 
 LegacyRecordReader::~LegacyRecordReader() = default;
 
-std::span<const CardRecord> LegacyRecordReader::next() {
+RecordBlock LegacyRecordReader::next() {
     std::span<const LegacyCardRecord> block = impl_->blocks.next();
     std::transform(block.begin(), block.end(), impl_->converted.begin(), convertedRecord);
-    return {impl_->converted.data(), block.size()};
+    return {reinterpret_cast<const char*>(impl_->converted.data()), block.size(), RecordLayout::Classic};
 }
 
 AnyLayoutReader::AnyLayoutReader(const fs::path& file, const CardFileCheck& check) {
@@ -142,7 +143,7 @@ AnyLayoutReader::AnyLayoutReader(const fs::path& file, const CardFileCheck& chec
     else current_.emplace(file);
 }
 
-CardRecord readAnyLayoutRecord(const fs::path& file, const CardFileCheck& check, int n) {
+StoredCard readAnyLayoutRecord(const fs::path& file, const CardFileCheck& check, int n) {
     if (!check.isLegacy()) return readRecord(file, n);
     if (n < 1 || n > check.count)
         throw CardFileError("Card " + std::to_string(n) + " does not exist in " + file.string() +

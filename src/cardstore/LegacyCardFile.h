@@ -16,20 +16,23 @@
 
 namespace quiddex {
 
-enum class CardFileLayout { Current, Legacy };
+enum class CardFileLayout { Current, Legacy, Unicode };
 
 struct CardFileCheck {
     CardFileLayout layout = CardFileLayout::Current;
     int count = 0;
     bool isLegacy() const { return layout == CardFileLayout::Legacy; }
+    bool isUnicode() const { return layout == CardFileLayout::Unicode; }
+    // The layout its records are handed out in: an older-layout file's as classic records.
+    RecordLayout recordLayout() const { return isUnicode() ? RecordLayout::Unicode : RecordLayout::Classic; }
 };
 
 // True when a title field of the older layout holds text as the program stored it: code-page
 // characters, no control bytes (so no NUL padding either).
 bool looksLikeLegacyTitle(std::string_view title);
 
-// Decides what an existing file holds, reading it but never writing it. A file without the
-// "ver103" tag is taken for the older layout only when its length is a whole number of 332-byte
+// Decides what an existing file holds, reading it but never writing it. A file whose record 1
+// ends in the Unicode tag is a Unicode file. A file without the "ver103" tag is taken for the older layout only when its length is a whole number of 332-byte
 // records and every record's title looks like a title; anything else is not a card file.
 // Throws CardFileError, naming the file, when it is missing, a folder, not a regular file, not
 // a card file, or holds more than kMaxCards cards.
@@ -49,7 +52,7 @@ public:
 
     int count() const { return count_; }
     // The next block of records (empty at the end).
-    std::span<const CardRecord> next();
+    RecordBlock next();
 
 private:
     struct Impl;
@@ -57,21 +60,23 @@ private:
     int count_ = 0;
 };
 
-// Reads a checked card file of either layout in order, a block at a time, as current records.
+// Reads a checked card file of any layout in order, a block at a time: a classic or Unicode
+// file as it is, an older-layout file as classic records.
 class AnyLayoutReader {
 public:
     AnyLayoutReader(const fs::path& file, const CardFileCheck& check);
 
     int count() const { return current_ ? current_->count() : legacy_->count(); }
-    std::span<const CardRecord> next() { return current_ ? current_->next() : legacy_->next(); }
+    RecordLayout layout() const { return current_ ? current_->layout() : RecordLayout::Classic; }
+    RecordBlock next() { return current_ ? current_->next() : legacy_->next(); }
 
 private:
     std::optional<RecordReader> current_;
     std::optional<LegacyRecordReader> legacy_;
 };
 
-// Record n (1-based) of a checked card file of either layout, as a current record. Throws
-// CardFileError when n is outside 1..check.count.
-CardRecord readAnyLayoutRecord(const fs::path& file, const CardFileCheck& check, int n);
+// Record n (1-based) of a checked card file of any layout, as AnyLayoutReader hands it out.
+// Throws CardFileError when n is outside 1..check.count.
+StoredCard readAnyLayoutRecord(const fs::path& file, const CardFileCheck& check, int n);
 
 }  // namespace quiddex

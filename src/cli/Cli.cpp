@@ -3,9 +3,11 @@
 #include "cardstore/CardFile.h"
 #include "cardstore/CardRecord.h"
 #include "cardstore/CardSearch.h"
-#include "cardstore/Cp1252.h"
+#include "cardstore/CardText.h"
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
+#include "cardstore/UnicodeText.h"
+#include "settings/CardTextSettings.h"
 #include "platform/FailureAdvice.h"
 #include "platform/FileIdentity.h"
 #include "cli/TerminalText.h"
@@ -42,23 +44,38 @@ constexpr std::string_view kUsage =
     "usage: quiddex-cli count FILE\n"
     "       quiddex-cli list FILE\n"
     "       quiddex-cli show FILE N\n"
-    "       quiddex-cli add FILE TITLE [CONTENTS | -]\n"
+    "       quiddex-cli add FILE TITLE [CONTENTS | -] [--convert | --lossy] [--unicode]\n"
     "       quiddex-cli remove FILE N\n"
     "       quiddex-cli search FILE TEXT (--titles | --contents) [--match-case]\n"
-    "       quiddex-cli export FILE OUT\n"
+    "       quiddex-cli export FILE OUT [--encoding utf-8 | codepage]\n"
     "       quiddex-cli print FILE OUT (--all | --card N) [--file-name]\n"
-    "       quiddex-cli import CRD OUT [--count N]\n"
+    "       quiddex-cli import CRD OUT [--count N] [--unicode]\n"
+    "       quiddex-cli convert FILE\n"
+    "Every command takes --codepage N: the code page of classic card files (for import, of the\n"
+    "Cardfile file), one of 874 and 1250 to 1258; without it, the program's setting or the one\n"
+    "of your language.\n"
     "Cards are numbered from 1 in file order. CONTENTS - reads the contents from standard\n"
     "input; a title longer than 64 characters or contents longer than 600 (a line break counts\n"
-    "two) are cut to fit, with a note on standard error. export writes the text to OUT, or to\n"
-    "standard output for -. print sends the printer's bytes to OUT: a file or device, - for\n"
-    "standard output, or |COMMAND ARGS... to feed a command; --file-name puts the file's name\n"
-    "on the first page of --all. Text on the terminal is UTF-8; card files keep their\n"
-    "Windows-1252 bytes. list and show print control characters as \\t \\n \\r \\e \\xHH and a\n"
+    "two) are cut to fit, with a note on standard error. A classic card file holds only the\n"
+    "characters of its code page: add refuses others, unless --convert makes the file a Unicode\n"
+    "card file first or --lossy stores '?' in their place; --unicode makes a new file Unicode.\n"
+    "convert makes a classic card file a Unicode card file, keeping the old one as .bak.\n"
+    "export writes the text to OUT, or to standard output for -, in the file's own encoding\n"
+    "unless --encoding says otherwise. print sends the printer's bytes to OUT: a file or device,\n"
+    "- for standard output, or |COMMAND ARGS... to feed a command; --file-name puts the file's\n"
+    "name on the first page of --all. Text on the terminal is UTF-8. list and show print control\n"
+    "characters as \\t \\n \\r \\e \\xHH and a\n"
     "backslash as \\\\.\n"
     "import turns a Windows 3.1 Cardfile file into a new card file OUT (never over an existing\n"
     "file), taking the card count from the file unless --count N gives it, and prints a line of\n"
-    "what it imported and left out.\n";
+    "what it imported and left out. Its cards go into a classic file when the Cardfile file's\n"
+    "code page is the classic one, else (or with --unicode) into a Unicode card file.\n";
+
+// The settings store quiddex-cli reads: the program's own.
+std::unique_ptr<SettingsStore>& settingsStore() {
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
 
 // The command line itself is wrong: reported with the usage text.
 class UsageError : public std::runtime_error {
@@ -92,12 +109,20 @@ struct CommandLine {
     bool fileNameOnFirstPage = false;
     // import: --count N.
     std::optional<std::string> count;
+    // every command: --codepage N.
+    std::optional<std::string> codePage;
+    // add: --convert, --lossy; add and import: --unicode.
+    bool convert = false;
+    bool lossy = false;
+    bool unicode = false;
+    // export: --encoding utf-8 | codepage.
+    std::optional<std::string> encoding;
 };
 
 using CommandRunner = void (*)(const CommandLine&, Terminal&);
 
-// The options a command takes; every other command takes none.
-enum class Options { None, Search, Print, Import };
+// The options a command takes besides --codepage, which every command takes.
+enum class Options { None, Search, Print, Import, Add, Export };
 
 struct CommandEntry {
     std::string_view name;
@@ -116,13 +141,14 @@ void runSearch(const CommandLine&, Terminal&);
 void runExport(const CommandLine&, Terminal&);
 void runPrint(const CommandLine&, Terminal&);
 void runImport(const CommandLine&, Terminal&);
+void runConvert(const CommandLine&, Terminal&);
 
 constexpr CommandEntry kCommands[] = {
-    {"count", 1, 1, Options::None, runCount},   {"list", 1, 1, Options::None, runList},
-    {"show", 2, 2, Options::None, runShow},     {"add", 2, 3, Options::None, runAdd},
-    {"remove", 2, 2, Options::None, runRemove}, {"search", 2, 2, Options::Search, runSearch},
-    {"export", 2, 2, Options::None, runExport}, {"print", 2, 2, Options::Print, runPrint},
-    {"import", 2, 2, Options::Import, runImport},
+    {"count", 1, 1, Options::None, runCount},       {"list", 1, 1, Options::None, runList},
+    {"show", 2, 2, Options::None, runShow},         {"add", 2, 3, Options::Add, runAdd},
+    {"remove", 2, 2, Options::None, runRemove},     {"search", 2, 2, Options::Search, runSearch},
+    {"export", 2, 2, Options::Export, runExport},   {"print", 2, 2, Options::Print, runPrint},
+    {"import", 2, 2, Options::Import, runImport},   {"convert", 1, 1, Options::None, runConvert},
 };
 
 const CommandEntry& findCommand(std::string_view name) {
@@ -143,6 +169,20 @@ void setField(CommandLine& line, SearchField field) {
 // option's value.
 bool takeOption(CommandLine& line, Options options, const std::string& word,
                 const std::function<std::string()>& next) {
+    auto once = [&](std::optional<std::string>& value) {
+        if (value) throw UsageError("give " + word + " only once");
+        value = next();
+        return true;
+    };
+    if (word == "--codepage") return once(line.codePage);
+    if (options == Options::None) return false;
+    if ((options == Options::Add || options == Options::Import) && word == "--unicode") return line.unicode = true;
+    if (options == Options::Add) {
+        if (word == "--convert") return line.convert = true;
+        if (word == "--lossy") return line.lossy = true;
+        return false;
+    }
+    if (options == Options::Export) return word == "--encoding" && once(line.encoding);
     if (options == Options::Search) {
         if (word == "--titles") {
             setField(line, SearchField::Titles);
@@ -155,12 +195,7 @@ bool takeOption(CommandLine& line, Options options, const std::string& word,
         }
         return true;
     }
-    if (options == Options::Import) {
-        if (word != "--count") return false;
-        if (line.count) throw UsageError("give --count only once");
-        line.count = next();
-        return true;
-    }
+    if (options == Options::Import) return word == "--count" && once(line.count);
     if (word == "--all") {
         line.allCards = true;
     } else if (word == "--card") {
@@ -181,13 +216,16 @@ void checkPrintOptions(const CommandLine& line) {
     }
 }
 
-// Only search and print take options; every other word is an operand, so a title or contents
-// may begin with dashes. After "--" the rest are operands too.
+// A command with options of its own takes any other word beginning with "--" for a mistake.
+// The others, and add (whose title or contents may begin with dashes), take only their
+// options' exact words as options and every other word as an operand. After "--" every word
+// is an operand.
 CommandLine parseCommandLine(const std::vector<std::string>& args, const CommandEntry*& entry) {
     CommandLine line;
     line.name = args.front();
     entry = &findCommand(line.name);
-    bool optionsEnded = entry->options == Options::None;
+    const bool strictOptions = entry->options != Options::None && entry->options != Options::Add;
+    bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
         auto next = [&] {
@@ -199,9 +237,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
         } else if (word == "--") {
             optionsEnded = true;
         } else if (!takeOption(line, entry->options, word, next)) {
-            throw UsageError("unknown option '" + word + "'");
+            if (strictOptions) throw UsageError("unknown option '" + word + "'");
+            line.operands.push_back(word);
         }
     }
+    if (line.convert && line.lossy) throw UsageError("give only one of --convert and --lossy");
     if (line.operands.size() < entry->minOperands || line.operands.size() > entry->maxOperands) {
         throw UsageError("wrong number of arguments for '" + line.name + "'");
     }
@@ -234,6 +274,22 @@ CardNumber parseCardNumber(const std::string& text) {
 std::string cardsText(int count) {
     if (count == 0) return "no cards";
     return std::to_string(count) + (count == 1 ? " card" : " cards");
+}
+
+int codePageNumber(const std::string& text) {
+    int number = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !CodePage::isSupported(number)) {
+        throw UsageError("'" + text + "' is not a code page this program knows: give 874 or 1250 to 1258");
+    }
+    return number;
+}
+
+ExportEncoding exportEncoding(const CommandLine& line) {
+    if (!line.encoding) return ExportEncoding::OfFile;
+    if (*line.encoding == "utf-8" || *line.encoding == "UTF-8") return ExportEncoding::Utf8;
+    if (*line.encoding == "codepage") return ExportEncoding::CodePage;
+    throw UsageError("--encoding takes utf-8 or codepage");
 }
 
 int checkedCardNumber(const CardNumber& number, int count, const fs::path& file) {
@@ -316,15 +372,6 @@ std::function<void(std::string_view)> standardOutput(Terminal& term) {
     };
 }
 
-// Cuts text to a card field's width as a card box keeps it: a CR LF line break counts two and
-// is never split, so one that no longer fits whole is left out. True when anything was cut.
-bool cutToField(std::string& text, std::size_t width) {
-    if (text.size() <= width) return false;
-    const bool splitsLineBreak = width > 0 && text[width - 1] == '\r' && text[width] == '\n';
-    text.resize(splitsLineBreak ? width - 1 : width);
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The commands. Only add and remove write the card file; the others read it as it is, in
 // either layout.
@@ -340,8 +387,8 @@ void runList(const CommandLine& line, Terminal& term) {
     AnyLayoutReader reader(file, check);
     BufferedOutput out(term.out);
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-        for (const CardRecord& card : block) {
-            appendTerminalText(out.text(), trimTrailingBlanks(card.title()));
+        for (RecordView card : block) {
+            appendTerminalText(out.text(), trimTrailingBlanks(card.title()), card.layout());
             out.text() += '\n';
             out.lineDone();
         }
@@ -354,19 +401,39 @@ void runShow(const CommandLine& line, Terminal& term) {
     CardFileCheck check = checkCardFile(file);
     int n = checkedCardNumber(number, check.count, file);
 
-    CardRecord card = readAnyLayoutRecord(file, check, n);
+    StoredCard card = readAnyLayoutRecord(file, check, n);
     std::string contents = DecodeText(card.contents());
     std::string text;
-    appendTerminalText(text, trimTrailingBlanks(card.title()));
+    appendTerminalText(text, trimTrailingBlanks(card.title()), card.layout());
     text += '\n';
-    appendTerminalContents(text, trimTrailingBlanks(contents));
+    appendTerminalContents(text, trimTrailingBlanks(contents), card.layout());
     text += '\n';
     term.out << text;
 }
 
+// The layout a card takes in a file with no cards yet: Unicode when asked for or set.
+RecordLayout newFileLayout(const CommandLine& line) {
+    return line.unicode || readCardTextSettings(*settingsStore()).newFilesUnicode ? RecordLayout::Unicode
+                                                                                    : RecordLayout::Classic;
+}
+
+std::string codePageName() { return classicCodePage().displayName(); }
+
+// Makes a classic file a Unicode one, telling where the classic file was kept.
+void convertWithNote(const fs::path& file, std::ostream& err) {
+    fs::path backup = legacyBackupPath(file);
+    if (sameFile(backup, file)) {
+        throw CommandError(backup.string() + " is the card file itself, so it cannot take the copy of the classic file");
+    }
+    convertToUnicode(file, [&](const fs::path& copy) {
+        err << kPrefix << "note: " << file.string() << " has been saved as " << copy.string()
+            << " and converted to a Unicode card file\n";
+    });
+}
+
 void runAdd(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
-    std::string title = cp1252::fromUtf8(line.operands[1]);
+    const std::string& title = line.operands[1];
     if (title.find_first_of("\r\n") != std::string::npos) {
         throw CommandError("a card title cannot hold a line break");
     }
@@ -374,27 +441,52 @@ void runAdd(const CommandLine& line, Terminal& term) {
     if (line.operands.size() > 2) {
         contents = line.operands[2] == "-" ? readAll(term.in) : line.operands[2];
     }
-    contents = withCardLineBreaks(cp1252::fromUtf8(contents));
-    const bool titleCut = cutToField(title, kTitleWidth);
-    const bool contentsCut = cutToField(contents, kContentsWidth);
-    CardRecord card = CardRecord::make(title, EncodeText(contents));
+    contents = withCardLineBreaks(contents);
 
     std::error_code ec;
+    std::optional<CardFileCheck> check;
     if (fs::status(file, ec).type() == fs::file_type::not_found) {
         requireFolderOf(file);
-        openCardFile(file);  // creates it empty
     } else {
-        CardFileCheck check = checkCardFile(file);
+        check = checkCardFile(file);
         // A converted file is one that changed; refuse a full one before converting it.
-        if (check.isLegacy() && check.count >= kMaxCards) {
+        if (check->count >= kMaxCards) {
             throw CardFileFullError(file.string() + " already holds " + std::to_string(kMaxCards) +
                                     " cards, the most a card file can hold. The card was not "
                                     "added.");
         }
-        bringUpToDate(file, check, term.err);
     }
+    const bool holdsCards = check && check->count > 0;
+    RecordLayout layout = holdsCards ? check->recordLayout() : newFileLayout(line);
+    const std::u32string lost = lostCharacters(layout, title + contents);
+    if (!lost.empty() && !line.lossy && !line.convert) {
+        throw CommandError((holdsCards ? file.string() + " is a classic card file in " : "a classic card file in ") +
+                           codePageName() + ", which cannot hold " + describeCharacters(lost) +
+                           "; nothing was added. Give --convert to make it a Unicode card file first, "
+                           "--unicode for a new file, or --lossy to store '?' in their place");
+    }
+    if (!check) openCardFile(file);  // creates it empty
+    else bringUpToDate(file, *check, term.err);
+    if (!lost.empty() && line.convert) {
+        if (holdsCards) convertWithNote(file, term.err);
+        layout = RecordLayout::Unicode;
+    }
+
+    std::u32string replaced;
+    StoredCard card = cardFor(layout, title, contents, &replaced);
+    // One code point is one character in either layout (a classic file stores each as a byte).
+    const bool titleCut = unicode::countCharacters(title) > kTitleWidth;
+    const bool contentsCut = unicode::countCharacters(contents) > kContentsWidth;
     term.out << insertRecord(file, card) << '\n';
     // Stored, but not whole: the user learns what was left out.
+    if (!replaced.empty()) {
+        const std::string all = title + contents;
+        const std::string stored = classicCodePage().fromUtf8(all);
+        const auto count = std::count(stored.begin(), stored.end(), '?') - std::count(all.begin(), all.end(), '?');
+        term.err << kPrefix << "note: " << count << (count == 1 ? " character was" : " characters were")
+                 << " stored as '?', since " << codePageName() << " cannot hold " << describeCharacters(replaced)
+                 << "\n";
+    }
     if (titleCut) {
         term.err << kPrefix << "note: the title was cut to the " << kTitleWidth
                  << " characters a card title holds\n";
@@ -416,7 +508,7 @@ void runRemove(const CommandLine& line, Terminal& term) {
 
 void runSearch(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
-    std::string needle = cp1252::fromUtf8(line.operands[1]);
+    const std::string& needle = line.operands[1];
     CardFileCheck check = checkCardFile(file);
     AnyLayoutReader reader(file, check);
     BufferedOutput out(term.out);
@@ -432,10 +524,18 @@ void runExport(const CommandLine& line, Terminal& term) {
     if (line.operands[1].empty()) throw CommandError("no export file name given");
     fs::path target(line.operands[1]);
 
+    const ExportEncoding encoding = exportEncoding(line);
     CardFileCheck check = checkCardFile(file);
+    auto noteReplaced = [&](long long replaced) {
+        if (replaced > 0) {
+            term.err << kPrefix << "note: " << replaced << (replaced == 1 ? " character was" : " characters were")
+                     << " written as '?', since " << codePageName() << " cannot hold "
+                     << (replaced == 1 ? "it" : "them") << "\n";
+        }
+    };
     if (line.operands[1] == "-") {
         AnyLayoutReader reader(file, check);
-        sendTextExport(reader, standardOutput(term));
+        noteReplaced(sendTextExport(reader, standardOutput(term), encoding));
         return;
     }
     std::error_code ec;
@@ -447,7 +547,22 @@ void runExport(const CommandLine& line, Terminal& term) {
     refuseExportOverCardFile(file, target);
 
     AnyLayoutReader reader(file, check);
-    writeTextExport(reader, file, target);
+    noteReplaced(writeTextExport(reader, file, target, encoding));
+}
+
+void runConvert(const CommandLine& line, Terminal& term) {
+    fs::path file = requireFileName(line.operands[0]);
+    CardFileCheck check = checkCardFile(file);
+    if (check.isUnicode()) {
+        term.err << kPrefix << "note: " << file.string() << " is a Unicode card file already\n";
+        return;
+    }
+    if (check.count == 0) {
+        term.err << kPrefix << "note: " << file.string()
+                 << " holds no cards; its first card decides its layout (add --unicode)\n";
+        return;
+    }
+    convertWithNote(file, term.err);
 }
 
 // Where print sends its bytes: standard output for "-", otherwise a printer target, which is
@@ -475,7 +590,7 @@ void runPrint(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
     CardFileCheck check = checkCardFile(file);
     std::string fullPath = fs::absolute(file).lexically_normal().string();
-    std::optional<CardRecord> card;
+    std::optional<StoredCard> card;
     if (line.card) {
         card = readAnyLayoutRecord(file, check, checkedCardNumber(parseCardNumber(*line.card), check.count, file));
     }
@@ -591,6 +706,10 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         }
         const CommandEntry* entry = nullptr;
         CommandLine line = parseCommandLine(args, entry);
+        if (!settingsStore()) settingsStore() = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultPath());
+        applyCardTextSettings(readCardTextSettings(*settingsStore()));
+        // import's --codepage is the Cardfile file's; every other command's, the card file's.
+        if (line.codePage && entry->options != Options::Import) setClassicCodePage(codePageNumber(*line.codePage));
         entry->run(line, term);
         out.flush();
         if (!out) {

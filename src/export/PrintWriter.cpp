@@ -1,5 +1,7 @@
 #include "export/PrintWriter.h"
 
+#include "cardstore/CardText.h"
+
 #include "cardstore/TextCodec.h"
 
 namespace quiddex {
@@ -33,12 +35,12 @@ std::string cardPrintBody(std::string_view title, std::string_view contents) {
 
 std::string fileNamePrintHeading(std::string_view cardFile) { return cardPrintHeading(cardFile); }
 
-std::string cardRecordPrintText(const CardRecord& record) {
+std::string cardRecordPrintText(RecordView record) {
     std::string text;
     text.reserve(kTitleWidth + kContentsWidth + 64 + 6 * kLineEnd.size());
-    appendLine(text, record.title());
+    appendLine(text, storedTitle(record));
     appendLine(text, kPrintSeparator);
-    appendLine(text, DecodeText(record.contents()));
+    appendLine(text, storedContents(record));
     appendLine(text, kPrintBlankLine);
     appendLine(text, kPrintCardEnd);
     appendLine(text, kPrintBlankLine);

@@ -1,6 +1,7 @@
 #pragma once
-// The bytes sent to the printer: plain text lines, each ended by CR LF, one byte per character
-// as in the card file, and a PCL page eject at the end. No driver, no page breaks of our own.
+// The bytes sent to the printer: plain text lines, each ended by CR LF, in the card file's own
+// encoding (one byte per character in a classic file, UTF-8 for a Unicode file), and a PCL page
+// eject at the end. No driver, no page breaks of our own.
 //
 // Current card:  the card file's path, an empty line, the title and contents as shown,
 //                separated by 30 hyphens, a line holding one blank, the page eject.
@@ -31,7 +32,7 @@ std::string cardPrintBody(std::string_view title, std::string_view contents);
 // All cards: the optional file-name lines on the first page.
 std::string fileNamePrintHeading(std::string_view cardFile);
 // All cards: the six lines of one record.
-std::string cardRecordPrintText(const CardRecord& record);
+std::string cardRecordPrintText(RecordView record);
 // The last line of every print.
 std::string pageEjectLine();
 
@@ -44,7 +45,7 @@ void writeAllCardsPrint(Reader& records, const std::optional<std::string>& fileN
     std::string block;
     for (auto cards = records.next(); !cards.empty(); cards = records.next()) {
         block.clear();
-        for (const CardRecord& record : cards) block += cardRecordPrintText(record);
+        for (RecordView record : cards) block += cardRecordPrintText(record);
         send(block);
     }
     send(pageEjectLine());

@@ -2,7 +2,10 @@
 
 #include "cardstore/AtomicFile.h"
 #include "cardstore/CardFile.h"
+#include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
+
+#include <algorithm>
 #include "platform/FileIdentity.h"
 
 #include <string_view>
@@ -14,12 +17,14 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 template <typename Reader>
-void writeRecordsAsText(Reader& records, const std::filesystem::path& out) {
+long long writeRecordsAsText(Reader& records, const std::filesystem::path& out, ExportEncoding encoding) {
     AtomicFile text(out);
+    ExportText exported(records.layout(), encoding);
     for (auto block = records.next(); !block.empty(); block = records.next()) {
-        for (const CardRecord& record : block) text.write(exportRecordText(record));
+        for (RecordView record : block) text.write(exported.record(record));
     }
     text.commit();
+    return exported.replaced();
 }
 
 // Filesystem failures inside the readers reach the caller as the one error type it handles.
@@ -38,15 +43,28 @@ void reportingFailuresAsCardFileErrors(const std::filesystem::path& cardFile,
 
 }  // namespace
 
-std::string exportRecordText(const CardRecord& record) {
+std::string exportRecordText(RecordView record) {
     std::string text;
     text.reserve(kTitleWidth + kContentsWidth + 3 * kLineEnd.size());
-    text += record.title();
+    text += storedTitle(record);
     text += kLineEnd;
-    text += DecodeText(record.contents());
+    text += storedContents(record);
     text += kLineEnd;
     text += kLineEnd;
     return text;
+}
+
+ExportText::ExportText(RecordLayout from, ExportEncoding to)
+    : toUtf8_(from == RecordLayout::Classic && to == ExportEncoding::Utf8),
+      toCodePage_(from == RecordLayout::Unicode && to == ExportEncoding::CodePage) {}
+
+std::string ExportText::record(RecordView record) {
+    std::string text = exportRecordText(record);
+    if (toUtf8_) return classicCodePage().toUtf8(text);
+    if (!toCodePage_) return text;
+    std::string bytes = classicCodePage().fromUtf8(text);
+    replaced_ += std::count(bytes.begin(), bytes.end(), '?') - std::count(text.begin(), text.end(), '?');
+    return bytes;
 }
 
 void refuseExportOverCardFile(const std::filesystem::path& cardFile, const std::filesystem::path& out) {
@@ -55,27 +73,35 @@ void refuseExportOverCardFile(const std::filesystem::path& cardFile, const std::
         throw CardFileError(out.string() + " is the backup copy kept for " + cardFile.string(), out);
 }
 
-void writeTextExport(const std::filesystem::path& cardFile, const std::filesystem::path& out) {
+long long writeTextExport(const std::filesystem::path& cardFile, const std::filesystem::path& out,
+                          ExportEncoding encoding) {
+    long long replaced = 0;
     reportingFailuresAsCardFileErrors(cardFile, out, [&] {
         // The card file is opened first, so that a missing one fails before anything is created
         // beside out.
         RecordReader reader(cardFile);
-        writeRecordsAsText(reader, out);
+        replaced = writeRecordsAsText(reader, out, encoding);
     });
+    return replaced;
 }
 
-void writeTextExport(AnyLayoutReader& records, const std::filesystem::path& cardFile,
-                     const std::filesystem::path& out) {
-    reportingFailuresAsCardFileErrors(cardFile, out, [&] { writeRecordsAsText(records, out); });
+long long writeTextExport(AnyLayoutReader& records, const std::filesystem::path& cardFile,
+                          const std::filesystem::path& out, ExportEncoding encoding) {
+    long long replaced = 0;
+    reportingFailuresAsCardFileErrors(cardFile, out, [&] { replaced = writeRecordsAsText(records, out, encoding); });
+    return replaced;
 }
 
-void sendTextExport(AnyLayoutReader& records, const std::function<void(std::string_view)>& send) {
+long long sendTextExport(AnyLayoutReader& records, const std::function<void(std::string_view)>& send,
+                         ExportEncoding encoding) {
+    ExportText exported(records.layout(), encoding);
     std::string text;
     for (auto block = records.next(); !block.empty(); block = records.next()) {
         text.clear();
-        for (const CardRecord& record : block) text += exportRecordText(record);
+        for (RecordView record : block) text += exported.record(record);
         send(text);
     }
+    return exported.replaced();
 }
 
 }  // namespace quiddex

@@ -81,5 +81,10 @@ inline constexpr std::array<Setting, 4> ComDevices{ComDevice1, ComDevice2, ComDe
 // The master password's hash, overriding the one installed with the program.
 inline constexpr Setting MasterPassword{"MasterPassword"};
 
+// The code page of classic card files, as its number ("1251"); empty: the one of the user's
+// language. "True" in NewFilesUnicode makes the first card of an empty file a Unicode card.
+inline constexpr Setting CodePage{"CodePage"};
+inline constexpr Setting NewFilesUnicode{"NewFilesUnicode"};
+
 }  // namespace keys
 }  // namespace quiddex

@@ -111,12 +111,12 @@ void readWithoutConverting(const std::filesystem::path& file, const std::string&
         static std::string seen;
         seen.clear();
         for (auto block = reader.next(); !block.empty(); block = reader.next())
-            seen.append(reinterpret_cast<const char*>(block.data()), block.size_bytes());
-        check(seen.size() == static_cast<size_t>(strict.count) * kRecordSize);
+            seen.append(block.bytes());
+        const std::size_t recordSize = shapeOf(strict.recordLayout()).size;
+        check(seen.size() == static_cast<size_t>(strict.count) * recordSize);
         if (strict.count > 0) {
-            const CardRecord last = readAnyLayoutRecord(file, strict, strict.count);
-            check(seen.compare(seen.size() - kRecordSize, kRecordSize, reinterpret_cast<const char*>(&last),
-                               kRecordSize) == 0);
+            const StoredCard last = readAnyLayoutRecord(file, strict, strict.count);
+            check(seen.compare(seen.size() - recordSize, recordSize, last.bytes()) == 0);
         }
         check(holds(file, before));
         if (strict.isLegacy()) {
@@ -147,7 +147,7 @@ void readAndRewrite(const std::filesystem::path& file) {
         TitleList titles = listTitles(file);
         check(titles.size() == static_cast<size_t>(count));
         for (int n : probedRecords(count)) {
-            const CardRecord record = readRecord(file, n);
+            const StoredCard record = readRecord(file, n);
             check(record.title() == titles[static_cast<size_t>(n - 1)]);
             DecodeText(record.contents());
         }

@@ -88,10 +88,10 @@ protected:
         ASSERT_EQ(CountCards(file), static_cast<int>(cards.size()));
         for (std::size_t i = 0; i < cards.size(); ++i) {
             SCOPED_TRACE("card " + std::to_string(i + 1));
-            CardRecord r = readRecord(file, static_cast<int>(i + 1));
+            StoredCard r = readRecord(file, static_cast<int>(i + 1));
             EXPECT_EQ(r.title(), padded(cards[i].title, kTitleWidth));
             EXPECT_EQ(DecodeText(r.contents()), padded(cards[i].text.substr(0, kContentsWidth), kContentsWidth));
-            EXPECT_TRUE(r.hasCurrentTag());
+            EXPECT_TRUE((r.view().tag() == kVersionTag));
         }
     }
 
@@ -377,12 +377,12 @@ TEST_F(ImportTest, ManualImportAsksByLengthClass) {
         kept.push_back("nine letters");
         kept.push_back(std::string("\x2C\x01") + long300);
         for (std::size_t i = 0; i < cards.size(); ++i) {
-            CardRecord r = readRecord(tempFile, static_cast<int>(i + 1));
+            StoredCard r = readRecord(tempFile, static_cast<int>(i + 1));
             EXPECT_EQ(r.title(), padded(cards[i].title, kTitleWidth));
             // A card whose text never came is an empty card, as one typed with no text.
             const std::string expected = i < kept.size() ? kept[i] : std::string();
             EXPECT_EQ(DecodeText(r.contents()), padded(expected, kContentsWidth)) << i;
-            EXPECT_TRUE(r.hasCurrentTag()) << i;
+            EXPECT_TRUE((r.view().tag() == kVersionTag)) << i;
         }
         const std::size_t untexted = cards.size() - kept.size();
         EXPECT_EQ(import->lblSummary->text(),

@@ -35,7 +35,7 @@ std::string recordWithTag(const Card& card, std::string_view tag) {
     return bytes;
 }
 
-std::string bytesOf(const CardRecord& r) { return {reinterpret_cast<const char*>(&r), sizeof r}; }
+std::string bytesOf(RecordView r) { return std::string(r.bytes()); }
 
 CardRecord recordFor(const Card& card) { return CardRecord::make(card.title, EncodeText(card.contents)); }
 
@@ -113,7 +113,7 @@ TEST_F(CardFileTest, ReadsAndWritesRecordsInPlace) {
     writeCardFile(file, {{"One", "first"}, {"Two", "second"}, {"Three", "third"}});
     const std::string before = readBytes(file);
 
-    const CardRecord second = readRecord(file, 2);
+    const StoredCard second = readRecord(file, 2);
     EXPECT_EQ(bytesOf(second), recordBytes({"Two", "second"}));
     EXPECT_EQ(DecodeText(second.contents()), "second" + std::string(594, ' '));
 
@@ -159,9 +159,9 @@ TEST_F(CardFileTest, PartialLastRecordCountsAndReadsPaddedWithBlanks) {
         EXPECT_EQ(CountCards(file), c.expectedCount);
         EXPECT_EQ(listTitles(file).size(), std::size_t(c.expectedCount));
         if (c.expectedCount > c.fullRecords) {
-            const CardRecord last = readRecord(file, c.expectedCount);
+            const StoredCard last = readRecord(file, c.expectedCount);
             EXPECT_EQ(bytesOf(last), partial.substr(0, c.extra) + std::string(670 - c.extra, ' '));
-            EXPECT_FALSE(last.hasCurrentTag());
+            EXPECT_FALSE(last.view().tag() == kVersionTag);
         } else {
             EXPECT_THROW(readRecord(file, c.fullRecords + 1), CardFileError);
         }
@@ -189,7 +189,7 @@ TEST_F(CardFileTest, RecordReaderVisitsEveryRecordInOrderAcrossBlocks) {
     EXPECT_EQ(reader.count(), 5001);
     std::vector<std::string> seen;
     for (auto block = reader.next(); !block.empty(); block = reader.next())
-        for (const CardRecord& r : block) seen.emplace_back(trimTrailingBlanks(r.title()));
+        for (RecordView r : block) seen.emplace_back(trimTrailingBlanks(r.title()));
     ASSERT_EQ(seen.size(), 5001u);
     for (int i = 0; i < 5000; ++i) ASSERT_EQ(seen[i], "Card " + std::to_string(i));
     EXPECT_EQ(seen.back(), "Last");

@@ -39,12 +39,12 @@ TEST(CardSearchTest, MatchesTitleOrDecodedContents) {
         {"Apple pie", "", T, " ", false, true},      // the padding is part of the title
         {"Apple pie", "", T, "pie ", true, true},
         {fullTitle, "", T, " ", false, false},       // a full title has no padding
-        {"caf\xE9", "", T, "CAF\xC9", false, true},  // accented letters fold too
-        {"caf\xE9", "", T, "CAF\xC9", true, false},
-        {"M\xFCller", "", T, "M\xE9", false, false},   // "Mé" does not find "Müller": é is not ü
-        {"M\xFCller", "", T, "M\xDC", false, true},    // "MÜ" does
-        {"M\xDCLLER", "", T, "m\xFC", false, true},    // "mü" finds "MÜLLER"
-        {"M\xFCller", "", T, "M\xDC", true, false},
+        {"caf\xE9", "", T, "CAF\xC3\x89", false, true},  // accented letters fold too (the needle is UTF-8)
+        {"caf\xE9", "", T, "CAF\xC3\x89", true, false},
+        {"M\xFCller", "", T, "M\xC3\xA9", false, false},   // "Mé" does not find "Müller": é is not ü
+        {"M\xFCller", "", T, "M\xC3\x9C", false, true},    // "MÜ" does
+        {"M\xDCLLER", "", T, "m\xC3\xBC", false, true},    // "mü" finds "MÜLLER"
+        {"M\xFCller", "", T, "M\xC3\x9C", true, false},
         {"a{b", "", T, "A[B", false, false},         // only letters fold
         {"Apple pie", "hello", T, "hello", false, false},
         {"Title", "Hello world", C, "hello", false, true},

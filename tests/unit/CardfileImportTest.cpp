@@ -40,10 +40,10 @@ void expectImported(const fs::path& written, const std::vector<CardfileCard>& ca
     ASSERT_EQ(CountCards(written), static_cast<int>(cards.size()));
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE("card " + std::to_string(i + 1));
-        CardRecord r = readRecord(written, static_cast<int>(i + 1));
+        StoredCard r = readRecord(written, static_cast<int>(i + 1));
         EXPECT_EQ(r.title(), padded(cards[i].title.substr(0, 40), kTitleWidth));
         EXPECT_EQ(DecodeText(r.contents()), padded(cards[i].text.substr(0, kContentsWidth), kContentsWidth));
-        EXPECT_TRUE(r.hasCurrentTag());
+        EXPECT_TRUE((r.view().tag() == kVersionTag));
     }
 }
 

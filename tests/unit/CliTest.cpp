@@ -402,14 +402,23 @@ TEST(Cli, NonAsciiTextRoundTripsInUtf8AndIsStoredInTheCodePage) {
     TempDir dir;
     std::string file = (dir / "cards.quidx").string();
 
-    CliResult added = runTool({"add", file, "Café €", "Prix: 5 € — naïve 日本"});
+    // Characters the code page cannot hold are refused by name, and nothing is written.
+    CliResult refused = runTool({"add", file, "Café €", "Prix: 5 € — naïve 日本"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("cannot hold \"日\" \"本\"; nothing was added"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // Told --lossy, it stores '?' in their place and says how many.
+    CliResult added = runTool({"add", file, "Café €", "Prix: 5 € — naïve 日本", "--lossy"});
     ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_NE(added.err.find("2 characters were stored as '?'"), std::string::npos) << added.err;
 
     std::string bytes = readBytes(file);
     EXPECT_EQ(bytes.substr(0, 6), "Caf\xE9 \x80");
     EXPECT_EQ(runTool({"list", file}).out, "Café €\n");
-    // A character the code page cannot hold is stored as '?'.
     EXPECT_EQ(runTool({"show", file, "1"}).out, "Café €\nPrix: 5 € — naïve ??\n");
+    // A text the file cannot hold is in no card, not even in one holding '?'.
+    EXPECT_EQ(runTool({"search", file, "日", "--contents"}).out, "");
     EXPECT_EQ(runTool({"search", file, "CAFÉ", "--titles"}).out, "1\n");
     EXPECT_EQ(runTool({"search", file, "NAÏVE", "--contents"}).out, "1\n");
     EXPECT_EQ(runTool({"search", file, "NAÏVE", "--contents", "--match-case"}).out, "");

@@ -126,9 +126,9 @@ TEST(LegacyCardFileTest, ReaderHandsOutWhatTheConversionWrites) {
     AnyLayoutReader reader(file, check);
     EXPECT_EQ(reader.count(), 1100);
     for (auto block = reader.next(); !block.empty(); block = reader.next())
-        read.append(reinterpret_cast<const char*>(block.data()), block.size_bytes());
-    const CardRecord last = readAnyLayoutRecord(file, check, 1100);
-    const CardRecord afterFirstBlock = readAnyLayoutRecord(file, check, 513);
+        read.append(block.bytes());
+    const StoredCard last = readAnyLayoutRecord(file, check, 1100);
+    const StoredCard afterFirstBlock = readAnyLayoutRecord(file, check, 513);
     EXPECT_THROW(readAnyLayoutRecord(file, check, 1101), CardFileError);
     EXPECT_THROW(readAnyLayoutRecord(file, check, 0), CardFileError);
     EXPECT_TRUE(readBytes(file) == legacy) << "reading changed the file";
@@ -136,9 +136,9 @@ TEST(LegacyCardFileTest, ReaderHandsOutWhatTheConversionWrites) {
     convertLegacyFile(file);
     const std::string converted = readBytes(file);
     EXPECT_TRUE(read == converted);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&afterFirstBlock), kRecordSize),
+    EXPECT_EQ(std::string(afterFirstBlock.bytes()),
               converted.substr(512 * kRecordSize, kRecordSize));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&last), kRecordSize),
+    EXPECT_EQ(std::string(last.bytes()),
               converted.substr(1099 * kRecordSize));
 }
 

@@ -1,28 +1,39 @@
 #include "ui/common/TextBridge.h"
 
-#include "cardstore/Cp1252.h"
+#include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
 
 #include <QFile>
 
 namespace quiddex {
 
-QString fromFileBytes(std::string_view bytes) {
+QString fromFileBytes(std::string_view bytes, RecordLayout layout) {
+    if (layout == RecordLayout::Unicode) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Every classic code page's characters lie in the Basic Multilingual Plane: one QChar a byte.
+    const CodePage& page = classicCodePage();
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
-    for (char b : bytes) *out++ = QChar(cp1252::toUnicode(static_cast<unsigned char>(b)));
+    for (char b : bytes) *out++ = QChar(static_cast<char16_t>(page.toUnicode(static_cast<unsigned char>(b))));
     return text;
 }
 
-std::string toFileBytes(const QString& text) { return cp1252::fromUtf16(text.toStdU16String()); }
+std::string toFileBytes(const QString& text, RecordLayout layout) {
+    return fieldBytes(text.toStdString(), layout);
+}
 
-QString contentsForDisplay(std::string_view encodedField) {
-    QString text = fromFileBytes(DecodeText(encodedField));
+QString contentsForDisplay(std::string_view encodedField, RecordLayout layout) {
+    QString text = fromFileBytes(DecodeText(encodedField), layout);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
 
-std::string contentsForFile(const QString& text) { return EncodeText(withCardLineBreaks(toFileBytes(text))); }
+StoredCard cardFromBoxes(const QString& title, const QString& contents, RecordLayout layout) {
+    return cardFor(layout, title.toStdString(), withCardLineBreaks(contents.toStdString()));
+}
+
+std::u32string charactersLostIn(const QString& title, const QString& contents, RecordLayout layout) {
+    return lostCharacters(layout, (title + contents).toStdString());
+}
 
 namespace {
 

@@ -1,7 +1,9 @@
 #pragma once
-// Where window text meets file bytes: titles and contents are Windows-1252 bytes in the card
-// file and QString in the windows. Contents show line breaks as the text boxes do (LF) and
-// store them as CR LF.
+// Where window text meets file bytes: titles and contents are bytes of the classic code page
+// or UTF-8 in the card file, and QString in the windows. Contents show line breaks as the text
+// boxes do (LF) and store them as CR LF.
+
+#include "cardstore/CardRecord.h"
 
 #include <QString>
 
@@ -11,13 +13,18 @@
 
 namespace quiddex {
 
-QString fromFileBytes(std::string_view bytes);
-std::string toFileBytes(const QString& text);
+// The text of field bytes of a file of `layout` (the classic code page's bytes, or UTF-8).
+QString fromFileBytes(std::string_view bytes, RecordLayout layout = RecordLayout::Classic);
+// Text as field bytes of a file of `layout`; '?' for what the classic code page cannot hold.
+std::string toFileBytes(const QString& text, RecordLayout layout = RecordLayout::Classic);
 
 // The decoded contents field, CR LF shown as line breaks of the contents box.
-QString contentsForDisplay(std::string_view encodedField);
-// The contents box's text as the encoded bytes stored in the file (not yet cut to the field).
-std::string contentsForFile(const QString& text);
+QString contentsForDisplay(std::string_view encodedField, RecordLayout layout = RecordLayout::Classic);
+
+// The card the boxes hold, ready for a file of `layout` (see cardFor).
+StoredCard cardFromBoxes(const QString& title, const QString& contents, RecordLayout layout);
+// The characters of the boxes a file of `layout` cannot hold, each once.
+std::u32string charactersLostIn(const QString& title, const QString& contents, RecordLayout layout);
 // How much of the contents field a text of the contents box takes: a line break is stored as
 // two characters, a character beyond the code page as one.
 qsizetype contentsFieldLength(QStringView text);

@@ -1,7 +1,6 @@
 #include "ui/dialer/CardNumber.h"
 
 #include "dialer/PhoneNumber.h"
-#include "ui/common/TextBridge.h"
 
 namespace quiddex {
 
@@ -10,7 +9,7 @@ QString phoneNumberIn(const QString& source) {
     // A selection ends its lines with paragraph separators; the card stores CR LF.
     stored.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     stored.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return QString::fromStdString(ExtractPhoneNumber(toFileBytes(stored)));
+    return QString::fromStdString(ExtractPhoneNumber(stored.toStdString()));
 }
 
 }  // namespace quiddex

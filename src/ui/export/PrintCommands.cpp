@@ -96,8 +96,15 @@ void PrintCommands::printCurrentCard() {
     print->port = app_.setting(keys::PrinterPort).toStdString();
     print->cardFile = toPath(app_.state().CurrentFile);
     print->cardFilePath = print->cardFile.string();
-    print->title = toFileBytes(main_.titleText());
-    print->contents = withCardLineBreaks(toFileBytes(main_.contentsText()));
+    // In the card file's own encoding: the printer gets the bytes a print of all cards sends.
+    RecordLayout layout = RecordLayout::Classic;
+    try {
+        layout = layoutOf(print->cardFile);
+    } catch (const std::exception&) {
+        // A card file that has gone fails the print on its way, with its reason.
+    }
+    print->title = toFileBytes(main_.titleText(), layout);
+    print->contents = withCardLineBreaks(toFileBytes(main_.contentsText(), layout));
     send(std::move(print));
 }
 

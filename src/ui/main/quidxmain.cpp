@@ -364,6 +364,7 @@ void quidxmain::buildMenus() {
     mnuFile->addSeparator();
     addItem(mnuFile, "mnuImport", QStringLiteral("&Import *.crd"));
     addItem(mnuFile, "mnuExport", QStringLiteral("&Export *.txt"));
+    addItem(mnuFile, "mnuConvertUnicode", QStringLiteral("Convert to &Unicode"));
     mnuFile->addSeparator();
     QMenu* print = addMenu(mnuFile, "mnuPrint", QStringLiteral("&Print"));
     mnuPrint = print->menuAction();
@@ -400,6 +401,7 @@ void quidxmain::buildMenus() {
     addItem(options, "mnuFormColor", QStringLiteral("Set C&olors"));
     mnuSplashScreen = addItem(options, "mnuSplashScreen", QStringLiteral("No &Splash Screen"));
     mnuSplashScreen->setCheckable(true);
+    buildTextMenu(options);
     options->addSeparator();
     QMenu* fonts = addMenu(options, "mnuFonts", QStringLiteral("Set &Fonts"));
     addItem(fonts, "mnuFontComments", QStringLiteral("Comments"));
@@ -459,6 +461,7 @@ void quidxmain::connectCommands() {
     on("mnuPrintAll", leavingCard([this] { print_->mnuPrintAll_Click(); }));
     buttonCommands[QStringLiteral("picPrint")] = [this] { print_->picPrint_Click(); };
     on("mnuImport", [this] { showImportFileOpen(app_); });
+    on("mnuConvertUnicode", leavingCard([this] { ConvertToUnicode(); }));
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));
@@ -480,6 +483,7 @@ void quidxmain::connectCommands() {
     connect(menu(QStringLiteral("mnuOptions")), &QMenu::aboutToShow, this, [this] {
         // The splash-screen item inverts the value read here, which stays in SettingValue.
         mnuSplashScreen->setChecked(splashSwitchedOff(app_.setting(keys::NoSplash)));
+        showTextSettings();
     });
 
     // Help and information. Contents and About write the shown card back first.

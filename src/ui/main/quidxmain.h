@@ -6,6 +6,7 @@
 #include "cardstore/CardRecord.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -118,6 +119,12 @@ public:
     // True when the card is in the file; a failure has been reported.
     bool SaveTheRecord();
     void RemoveCurrentCard();
+    // File > Convert to Unicode, and the offer when a card's text does not fit a classic file:
+    // converts the open file (keeping it as ".bak"), then shows it again with the shown card and
+    // a card taken out for a title edit in their Unicode form. False when it failed (reported).
+    bool convertOpenFileToUnicode();
+    // File > Convert to Unicode: asks, then converts the open file.
+    void ConvertToUnicode();
     // What ErrorMessage does once a card file could not be used (message numbers 0 and 1):
     // commands show "No File Specified"; the start-up forgets the default file without a word.
     // Either way the reason goes to standard error.
@@ -204,6 +211,8 @@ public:
 
     // Selects a row of the title list the way the program does, which shows that card.
     void selectListRow(int row);
+    // Marks a row as the shown card's without reading the card again.
+    void markListRow(int row);
     // How far the title list scrolls sideways, in pixels.
     int horizontalExtent() const;
     TitleListModel& titleList() { return *titles_; }
@@ -246,6 +255,8 @@ private:
     QAction* mnuPrevFile2 = nullptr;
     QAction* mnuPrevFile3 = nullptr;
     QAction* mnuSplashScreen = nullptr;
+    QAction* mnuNewFilesUnicode = nullptr;
+    QMenu* mnuCodePage = nullptr;
 
     // Everything the window keeps in the settings: read once at load, written once on leaving.
     void readSettings();
@@ -258,15 +269,27 @@ private:
     bool storeNewCard();
     void buildControls();
     void buildMenus();
+    // Options > Unicode for New Files and Options > Code Page: how card files hold text.
+    void buildTextMenu(QMenu* options);
+    void showTextSettings();
+    void chooseCodePage(int number);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
-    void showRecordInBoxes(const CardRecord& card);
+    void showRecordInBoxes(const StoredCard& card);
     // Empties the title and contents boxes: they hold no card of the file any more.
     void emptyBoxes();
     // Another program inserted or removed cards, so the shown card's number names another
     // card now: nothing was written; the list shows the file as it is.
     void cardFileChangedElsewhere();
-    void insertAndShow(const CardRecord& card);
+    void insertAndShow(const StoredCard& card);
+    // The layout a card written now takes: the open file's, or for a file with no cards the
+    // one new files get.
+    RecordLayout layoutForWriting(const std::filesystem::path& file);
+    // Before the boxes' text goes into a file of `layout`: when the file cannot hold some of
+    // its characters, says which and offers to convert the file to a Unicode card file. True
+    // when the text can be stored whole (then `layout` is the file's layout, Unicode after a
+    // conversion); false when the user kept the file as it is or the conversion failed.
+    bool fileCanHoldBoxes(RecordLayout& layout);
     bool storeRetitledCard();
     void stayRetitling();
     void discardNewCard();
@@ -312,11 +335,11 @@ private:
     QPointer<quidxClipboard> clipboardViewer_;
     QPointer<Search> searchWindow_;
     // The card a title edit took out of the file, as it was there.
-    std::optional<CardRecord> cardOutOfFile_;
+    std::optional<StoredCard> cardOutOfFile_;
     // The shown card as read from the file (or as last written back); none while the boxes
     // hold no card of the file. A write-back, retitle or removal by number goes ahead only
     // while that record still holds this card.
-    std::optional<CardRecord> shownRecord_;
+    std::optional<StoredCard> shownRecord_;
     QCursor fingerCursor_;
     QCursor noHandCursor_;
 };

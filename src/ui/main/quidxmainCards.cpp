@@ -3,7 +3,9 @@
 
 #include "app/App.h"
 #include "cardstore/CardFile.h"
+#include "cardstore/CardText.h"
 #include "cardstore/LegacyCardFile.h"
+#include "cardstore/UnicodeText.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -25,6 +27,21 @@
 
 namespace quiddex {
 namespace {
+
+// The first row of the list whose title equals the card's, letter case ignored (by the code
+// page's upper case in a classic file, by full case folding in a Unicode file); -1 for none.
+int firstRowTitled(const TitleList& titles, RecordView card) {
+    if (titles.layout() != card.layout()) return -1;
+    if (card.layout() == RecordLayout::Classic) {
+        for (std::size_t row = 0; row < titles.size(); ++row)
+            if (compareTitles(titles[row], card.title()) == 0) return static_cast<int>(row);
+        return -1;
+    }
+    const std::string folded = unicode::foldCase(trimTrailingBlanks(card.title()));
+    for (std::size_t row = 0; row < titles.size(); ++row)
+        if (unicode::foldCase(trimTrailingBlanks(titles[row])) == folded) return static_cast<int>(row);
+    return -1;
+}
 
 // Halves go to the even neighbour, as every rounding in the program does.
 long roundHalfEven(double x) { return std::lrint(x); }
@@ -71,10 +88,10 @@ void quidxmain::RefreshList() {
 
         RecordReader reader(file);
         int count = reader.count();
-        TitleList titles;
+        TitleList titles(reader.layout());
         titles.reserve(static_cast<std::size_t>(count));
         for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-            for (const CardRecord& r : block) titles.append(r);
+            for (RecordView r : block) titles.append(r);
             setProgress(static_cast<int>(titles.size()), count);
             repaintDuringWork();
         }
@@ -110,12 +127,12 @@ QString quidxmain::viewingText(int count) const {
            signedNumber(count);
 }
 
-void quidxmain::showRecordInBoxes(const CardRecord& card) {
+void quidxmain::showRecordInBoxes(const StoredCard& card) {
     // Without the blanks that pad the fields, so that whatever is typed after the text lands
     // right after it and is stored with it.
     shownRecord_ = card;
-    txtName->setText(fromFileBytes(trimTrailingBlanks(card.title())));
-    txtComments->setPlainText(trimTrailingBlanks(contentsForDisplay(card.contents())));
+    txtName->setText(fromFileBytes(trimTrailingBlanks(card.title()), card.layout()));
+    txtComments->setPlainText(trimTrailingBlanks(contentsForDisplay(card.contents(), card.layout())));
 }
 
 void quidxmain::emptyBoxes() {
@@ -136,16 +153,12 @@ void quidxmain::OpenCurrentRecord() {
                                     PromptIcon::None, PromptButtons::Ok);
             return;
         }
-        const CardRecord card = readRecord(file, s_.CurrentCard);
+        const StoredCard card = readRecord(file, s_.CurrentCard);
         showRecordInBoxes(card);
         lblViewing->setText(viewingText(count));
         // The first listed title equal to the shown one, letter case ignored.
-        for (int row = 0; row < titles_->count(); ++row) {
-            if (compareTitles(titles_->titleBytes(row), card.title()) == 0) {
-                selectListRow(row);
-                break;
-            }
-        }
+        const int row = firstRowTitled(titles_->titles(), card);
+        if (row >= 0) selectListRow(row);
     } catch (const std::exception& e) {
         writeFailureReason(e);
         app_.prompter().inform(kProgramTitle, QStringLiteral("File Error"), PromptIcon::Exclamation);
@@ -158,7 +171,10 @@ void quidxmain::UpdateCurrentRecord() {
     // With no card shown, the boxes belong to no card of the file.
     if (s_.AddingCard() || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1 || !shownRecord_) return;
     try {
-        CardRecord record = CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText()));
+        RecordLayout layout = shownRecord_->layout();
+        // Text the file cannot hold stays in the boxes, unsaved, unless the file is converted.
+        if (!fileCanHoldBoxes(layout)) return;
+        StoredCard record = cardFromBoxes(txtName->text(), txtComments->toPlainText(), layout);
         // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
         // either; the edits would be lost without a word.
         writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record, shownRecord_);
@@ -181,7 +197,7 @@ void quidxmain::cardFileChangedElsewhere() {
                            PromptIcon::Exclamation);
 }
 
-void quidxmain::insertAndShow(const CardRecord& card) {
+void quidxmain::insertAndShow(const StoredCard& given) {
     std::filesystem::path file = toPath(s_.CurrentFile);
     // Opening a missing card file creates it, so a file deleted meanwhile is made again with
     // this card rather than refusing it.
@@ -191,6 +207,11 @@ void quidxmain::insertAndShow(const CardRecord& card) {
     if (cards.isLegacy())
         throw CardFileError(file.string() + " holds cards of the older layout; open it again to convert it", file);
     const int count = cards.count;
+    // A classic card (one taken out for a title edit) goes back into a file converted since in
+    // its Unicode form, which holds the same characters.
+    const StoredCard card = cards.isUnicode() && given.layout() == RecordLayout::Classic && count > 0
+                                ? StoredCard(asUnicodeCard(given))
+                                : given;
     int placed = insertRecord(file, card, [](int, int) { repaintDuringWork(); });
     // The boxes hold the card just stored, even before it is shown again.
     shownRecord_ = card;
@@ -208,7 +229,9 @@ void quidxmain::insertAndShow(const CardRecord& card) {
 
 bool quidxmain::SaveTheRecord() {
     try {
-        insertAndShow(CardRecord::make(toFileBytes(txtName->text()), contentsForFile(txtComments->toPlainText())));
+        RecordLayout layout = layoutForWriting(toPath(s_.CurrentFile));
+        if (!fileCanHoldBoxes(layout)) return false;
+        insertAndShow(cardFromBoxes(txtName->text(), txtComments->toPlainText(), layout));
         return true;
     } catch (const CardFileFullError&) {
         app_.prompter().inform(
@@ -257,7 +280,7 @@ void quidxmain::RefreshFileNameBox() {
 int quidxmain::listExtent(const TitleList& titles) const {
     std::string_view longest = titles.longestBareTitle();
     if (longest.empty()) longest = "x";
-    const QString title = fromFileBytes(longest);
+    const QString title = fromFileBytes(longest, titles.layout());
     const qreal inWindowFont = QFontMetricsF(font()).horizontalAdvance(title + QStringLiteral("xxxxxx"));
     // A list font larger than the window's must not cut the longest title off: the extent
     // also covers it in the list's own font, with room for the row's margins.
@@ -269,10 +292,14 @@ void quidxmain::SetHScroll() { List1->setHorizontalExtent(listExtent(titles_->ti
 
 int quidxmain::horizontalExtent() const { return List1->horizontalExtent(); }
 
-void quidxmain::selectListRow(int row) {
+void quidxmain::markListRow(int row) {
     selectingByProgram_ = true;
     List1->setCurrentIndex(titles_->index(row));
     selectingByProgram_ = false;
+}
+
+void quidxmain::selectListRow(int row) {
+    markListRow(row);
     List1_Click();
 }
 
@@ -349,7 +376,7 @@ void quidxmain::List1_Click() {
         QModelIndex current = List1->currentIndex();
         s_.CurrentCard = current.isValid() ? current.row() + 1 : 0;
         if (s_.CurrentCard == 0) return;
-        CardRecord card = readRecord(file, s_.CurrentCard);
+        StoredCard card = readRecord(file, s_.CurrentCard);
         // Another title under that number: the file was replaced or changed since it was listed.
         if (card.title() != titles_->titleBytes(current.row()))
             throw CardFileChangedError(file.string() + " no longer holds the listed cards", file);

@@ -104,7 +104,7 @@ void Search::cmdFind_Click() {
     } else {
         return;
     }
-    const std::string needle = toFileBytes(txtSearchFor->text());
+    const std::string needle = txtSearchFor->text().toStdString();
 
     quidxmain& main = app_.mainWindow();
     // A card out of the file for a title edit goes back first, or every later card would be
