@@ -141,25 +141,32 @@ int compareClassicTitles(const TitleKeys& keys, std::string_view a, std::string_
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The collator of the user's locale, made again only when the locale changes.
 const unicode::TitleCollator& unicodeTitleOrder() {
-    static const unicode::TitleCollator collator;
-    return collator;
+    static std::string locale;
+    static std::unique_ptr<unicode::TitleCollator> collator;
+    const std::string now = unicode::userCollationLocale();
+    if (!collator || now != locale) {
+        collator = std::make_unique<unicode::TitleCollator>(now);
+        locale = now;
+    }
+    return *collator;
 }
 
 // One title order for a whole pass: the code page's table or the collator, looked up once.
 class TitleOrder {
 public:
     explicit TitleOrder(RecordLayout layout)
-        : layout_(layout),
-          keys_(layout == RecordLayout::Classic ? &titleKeysOf(classicCodePage()) : nullptr) {}
+        : keys_(layout == RecordLayout::Classic ? &titleKeysOf(classicCodePage()) : nullptr),
+          collator_(layout == RecordLayout::Unicode ? &unicodeTitleOrder() : nullptr) {}
     int operator()(std::string_view a, std::string_view b) const {
         if (keys_) return compareClassicTitles(*keys_, a, b);
-        return unicodeTitleOrder().compare(trimTrailingBlanks(a), trimTrailingBlanks(b));
+        return collator_->compare(trimTrailingBlanks(a), trimTrailingBlanks(b));
     }
 
 private:
-    RecordLayout layout_;
     const TitleKeys* keys_;
+    const unicode::TitleCollator* collator_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/help/SplashSetting.h"
 #include "ui/looks/MainLooks.h"
 #include "ui/main/ContentsLengthLimit.h"
+#include "ui/main/TitleLengthLimit.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
 #include "ui/common/Prompter.h"
@@ -181,7 +182,7 @@ void quidxmain::buildControls() {
     // Disabled while a card is only being read, and readable all the same.
     keepColoursWhenDisabled(txtName);
     // The box takes no more than the title field holds, so nothing typed is cut off on storing.
-    txtName->setMaxLength(static_cast<int>(kTitleWidth));
+    txtName->setValidator(new TitleLengthLimit(static_cast<qsizetype>(kTitleWidth), txtName));
     txtName->setMouseTracking(true);
     txtName->installEventFilter(this);
 
