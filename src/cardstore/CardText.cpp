@@ -10,24 +10,6 @@ namespace {
 
 const CodePage* chosenCodePage = nullptr;  // none: the locale's
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string unicodeFieldText(std::string_view field) {
     return unicode::isWellFormed(field) ? std::string(field) : unicode::wellFormed(field);
 }
@@ -101,7 +83,7 @@ std::string describeCharacters(const std::u32string& characters) {
             text += code;
         } else {
             text += '"';
-            appendUtf8(text, c);
+            unicode::appendCharacter(text, c);
             text += '"';
         }
     }

@@ -1,5 +1,7 @@
 #include "cardstore/CodePage.h"
 
+#include "cardstore/UnicodeText.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/utf8.h>
@@ -56,13 +58,6 @@ std::optional<char32_t> convertedByte(UConverter* converter, unsigned char byte)
     if (U_FAILURE(status) || length != 1 || U16_IS_SURROGATE(out[0])) return std::nullopt;
     if (out[0] == 0xFFFD || (out[0] == 0x1A && byte != 0x1A)) return std::nullopt;
     return out[0];
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    char buffer[U8_MAX_LENGTH];
-    int32_t length = 0;
-    U8_APPEND_UNSAFE(buffer, length, cp);
-    out.append(buffer, static_cast<std::size_t>(length));
 }
 
 // The characters fromUtf8 could not keep, each once. Most texts lose none or a few, so the list
@@ -179,7 +174,7 @@ std::string CodePage::toUtf8(std::string_view bytes) const {
         if (cp < 0x80)
             out += static_cast<char>(cp);
         else
-            appendUtf8(out, cp);
+            unicode::appendCharacter(out, cp);
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "cardstore/Cp1252.h"
 
+#include "cardstore/UnicodeText.h"
+
 #include <array>
 
 namespace quiddex::cp1252 {
@@ -14,19 +16,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
 };
 
 constexpr char kReplacement = '?';
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -72,7 +61,7 @@ std::string fromUtf16(std::u16string_view text) {
 std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char b : bytes) appendUtf8(out, toUnicode(static_cast<unsigned char>(b)));
+    for (char b : bytes) unicode::appendCharacter(out, toUnicode(static_cast<unsigned char>(b)));
     return out;
 }
 

@@ -45,6 +45,13 @@ std::string icuLocaleId(const std::string& posixName) {
 
 }  // namespace
 
+void appendCharacter(std::string& utf8, char32_t codePoint) {
+    char buffer[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(buffer, length, codePoint);
+    utf8.append(buffer, static_cast<std::size_t>(length));
+}
+
 std::size_t countCharacters(std::string_view utf8) {
     const uint8_t* s = bytesOf(utf8);
     const std::size_t length = utf8.size();

@@ -10,6 +10,9 @@
 
 namespace quiddex::unicode {
 
+// Appends one code point (below U+110000, not a surrogate) as UTF-8.
+void appendCharacter(std::string& utf8, char32_t codePoint);
+
 // Code points of a UTF-8 text; each byte of a malformed sequence counts as one.
 std::size_t countCharacters(std::string_view utf8);
 
