@@ -621,8 +621,13 @@ int importCount(const std::string& text) {
 
 // The window's automatic import, written straight to OUT as a card file. Nothing is written
 // when the file is not a Cardfile file or a card cannot be read. Standard output gets the
-// summary line: the cards imported, and the pictures, objects and text left out.
+// summary line: the cards imported, the pictures, objects and text left out, and whether the
+// cards went into a Unicode card file.
 void runImport(const CommandLine& line, Terminal& term) {
+    // --codepage names the Cardfile file's code page; without it, the file is taken to be in the
+    // classic one, and its cards go into a classic file unless a Unicode one is asked for or set.
+    const CodePage& codePage = line.codePage ? CodePage::get(codePageNumber(*line.codePage)) : classicCodePage();
+    const ImportText text(codePage, importLayout(codePage, newFileLayout(line) == RecordLayout::Unicode));
     fs::path source = requireFileName(line.operands[0]);
     if (line.operands[1].empty()) throw CommandError("no card file name given");
     fs::path target(line.operands[1]);
@@ -655,7 +660,7 @@ void runImport(const CommandLine& line, Terminal& term) {
     }
     ImportSummary summary;
     try {
-        summary = importCardfile(reader, count, target);
+        summary = importCardfile(reader, count, target, text);
     } catch (const CardfileFormatError& e) {
         throw CommandError(std::string("A long record has caused an error in the import process (") + e.what() + ")");
     }

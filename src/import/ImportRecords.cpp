@@ -1,6 +1,7 @@
 #include "import/ImportRecords.h"
 
 #include "cardstore/AtomicFile.h"
+#include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
 
 #include <algorithm>
@@ -104,6 +105,23 @@ fs::path newImportTempFile(const fs::path& folder) {
     return file;
 }
 
+RecordLayout importLayout(const CodePage& source, bool newFilesUnicode) {
+    return source.number() == classicCodePage().number() && !newFilesUnicode ? RecordLayout::Classic
+                                                                              : RecordLayout::Unicode;
+}
+
+ImportText::ImportText(const CodePage& source, RecordLayout target)
+    : source_(&source),
+      target_(target),
+      bytesPass_(target == RecordLayout::Classic && source.number() == classicCodePage().number()) {}
+
+StoredCard ImportText::card(std::string_view title, std::string_view text) const {
+    if (!bytesPass_) return cardFor(target_, source_->toUtf8(title), source_->toUtf8(text));
+    CardRecord r = titleOnlyRecord(title);
+    if (!text.empty()) std::memcpy(r.Contents, importedContents(text).data(), kContentsWidth);
+    return r;
+}
+
 std::string importedContents(std::string_view text) { return fitField(EncodeText(text), kContentsWidth); }
 
 bool cutWhenStored(std::string_view text) { return text.size() > kContentsWidth; }
@@ -134,18 +152,18 @@ std::string summaryLine(const ImportSummary& s) {
         line += "; " + counted(s.cutTexts, "text was", "texts were") + " cut to " + std::to_string(kContentsWidth) +
                 " characters";
     }
+    if (s.unicodeFile) line += "; the cards were written as a Unicode card file";
     return line;
 }
 
-ImportTitleWriter::ImportTitleWriter(const fs::path& file)
-    : out_(File::open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
-    buffer_.reserve(kBlockRecords * kRecordSize);
+ImportTitleWriter::ImportTitleWriter(const fs::path& file, const ImportText& text)
+    : text_(text), out_(File::open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+    buffer_.reserve(kBlockRecords * shapeOf(text.target()).size);
 }
 
 void ImportTitleWriter::add(std::string_view title) {
-    CardRecord r = titleOnlyRecord(title);
-    buffer_.append(reinterpret_cast<const char*>(&r), sizeof r);
-    if (buffer_.size() >= kBlockRecords * kRecordSize) flush();
+    buffer_ += text_.card(title, {}).bytes();
+    if (buffer_.size() >= kBlockRecords * shapeOf(text_.target()).size) flush();
 }
 
 void ImportTitleWriter::flush() {
@@ -158,23 +176,23 @@ void ImportTitleWriter::finish() {
     out_.close();
 }
 
-ImportContentsWriter::ImportContentsWriter(const fs::path& file) : file_(File::open(file, O_RDWR | O_CREAT, 0644)) {
-    block_.reserve(kBlockRecords);
+ImportContentsWriter::ImportContentsWriter(const fs::path& file, const ImportText& text)
+    : text_(text), shape_(shapeOf(text.target())), file_(File::open(file, O_RDWR | O_CREAT, 0644)) {
+    block_.reserve(kBlockRecords * shape_.size);
 }
 
-int ImportContentsWriter::add(std::string_view contentsField) {
+int ImportContentsWriter::add(std::string_view text) {
     const int number = written_ + 1;
     if (number >= blockFirst_ + static_cast<int>(kBlockRecords) || block_.empty()) {
         writeBack();
         blockFirst_ = number;
-        block_.assign(kBlockRecords, CardRecord{});
-        std::memset(block_.data(), 0, block_.size() * sizeof(CardRecord));
-        file_.readAt(block_.data(), block_.size() * sizeof(CardRecord),
-                     static_cast<std::uint64_t>(blockFirst_ - 1) * kRecordSize);
+        block_.assign(kBlockRecords * shape_.size, '\0');
+        file_.readAt(block_.data(), block_.size(), static_cast<std::uint64_t>(blockFirst_ - 1) * shape_.size);
         filled_ = 0;
     }
-    CardRecord& r = block_[static_cast<std::size_t>(number - blockFirst_)];
-    std::memcpy(r.Contents, contentsField.data(), std::min(contentsField.size(), kContentsWidth));
+    const std::size_t at = static_cast<std::size_t>(number - blockFirst_) * shape_.size + shape_.contentsOffset;
+    const std::string_view contents = text_.card({}, text).view().contents();
+    std::memcpy(block_.data() + at, contents.data(), shape_.contentsWidth);
     filled_ = static_cast<std::size_t>(number - blockFirst_) + 1;
     written_ = number;
     return number;
@@ -182,8 +200,7 @@ int ImportContentsWriter::add(std::string_view contentsField) {
 
 void ImportContentsWriter::writeBack() {
     if (filled_ == 0) return;
-    file_.writeAt(block_.data(), filled_ * sizeof(CardRecord),
-                  static_cast<std::uint64_t>(blockFirst_ - 1) * kRecordSize);
+    file_.writeAt(block_.data(), filled_ * shape_.size, static_cast<std::uint64_t>(blockFirst_ - 1) * shape_.size);
     filled_ = 0;
 }
 
@@ -193,18 +210,19 @@ void ImportContentsWriter::finish() {
     file_.close();
 }
 
-ImportSummary importCardfile(CardfileReader& reader, int count, const fs::path& target,
+ImportSummary importCardfile(CardfileReader& reader, int count, const fs::path& target, const ImportText& text,
                              const ImportProgress& progress) {
     AtomicFile out(target, 0644);
     ImportSummary summary;
     summary.cardsInFile = reader.storedCount();
+    summary.unicodeFile = text.target() == RecordLayout::Unicode;
     for (int i = 1; i <= count; ++i) {
-        CardRecord r = titleOnlyRecord(reader.title(i));
+        const std::string title = reader.title(i);
         CardExtra extra = CardExtra::None;
-        const std::string text = reader.text(i, &extra);
-        std::memcpy(r.Contents, importedContents(text).data(), kContentsWidth);
-        out.write(&r, sizeof r);
-        summary.add(extra, text);
+        const std::string cardText = reader.text(i, &extra);
+        const StoredCard card = text.card(title, cardText);
+        out.write(card.bytes().data(), card.bytes().size());
+        summary.add(extra, cardText);
         if (progress && i % kBlockRecords == 0) progress(i);
     }
     out.commit();

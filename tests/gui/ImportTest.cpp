@@ -1,6 +1,7 @@
 #include "FileWindowsFixture.h"
 
 #include "cardstore/CardFile.h"
+#include "cardstore/CardText.h"
 #include "cli/Cli.h"
 #include "cardstore/TextCodec.h"
 #include "fixtures/CardfileWriter.h"
@@ -10,6 +11,7 @@
 #include "ui/import/quidxImportFileSave.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,28 @@ std::string letters(std::size_t n) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
     return s;
+}
+
+// Cards of a Cardfile file written on a Kyiv desktop: Windows-1251 bytes.
+const std::string kIvanov = "\xC8\xE2\xE0\xED\xEE\xE2";                // Иванов
+const std::string kStreet = "\xD3\xEB. \xD1\xE0\xE4\xEE\xE2\xE0\xFF 5";  // Ул. Садовая 5
+const std::string kPetrov = "\xCF\xE5\xF2\xF0\xEE\xE2";                // Петров
+
+void chooseCodePage(Import& import, int number) {
+    const int index = import.cboCodePage->findData(number);
+    ASSERT_GE(index, 0) << number;
+    import.cboCodePage->setCurrentIndex(index);
+}
+
+// The temporary file is a Unicode card file holding these titles and texts (UTF-8).
+void expectUnicodeCards(const fs::path& file, const std::vector<Card>& cards) {
+    ASSERT_EQ(layoutOf(file), RecordLayout::Unicode);
+    ASSERT_EQ(CountCards(file), static_cast<int>(cards.size()));
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const StoredCard card = readRecord(file, static_cast<int>(i + 1));
+        EXPECT_EQ(titleText(card), cards[i].title) << i;
+        EXPECT_EQ(contentsText(card), cards[i].contents) << i;
+    }
 }
 
 class ImportTest : public FileWindowsFixture {
@@ -531,26 +555,186 @@ TEST_F(ImportTest, LongNamesAndTitlesStayReadable) {
 
 // The window's import fills its file in two passes, a block of 512 records at a time; the
 // command line writes each card whole in one pass. Over several blocks, the last one partly
-// filled, both make the same card file.
+// filled, both make the same card file: a classic one in the classic code page, a Unicode one
+// in another.
 TEST_F(ImportTest, WindowAndCommandLineMakeTheSameFileOverManyBlocks) {
     std::vector<CardfileCard> cards;
     for (int i = 1; i <= 1100; ++i) {
-        std::string text = "Text of card " + std::to_string(i);
+        std::string text = "Text of card " + std::to_string(i) + " " + kStreet;
         if (i % 250 == 0) text += "\r\n" + letters(640);
-        cards.push_back({"Card " + std::to_string(i), text, i % 100 == 0 ? std::string(7, '\x55') : std::string()});
+        cards.push_back({kPetrov + " " + std::to_string(i), text, i % 100 == 0 ? std::string(7, '\x55') : std::string()});
     }
-    Import* import = openImport("big.crd", cardfileBytes(cards));
-    ASSERT_NE(import, nullptr);
-    runImport(*import, "1100");
-    ASSERT_TRUE(import->cmdSave->isEnabled());
-    EXPECT_EQ(import->lblSummary->text(), "1100 cards imported; 11 pictures were left out; 4 texts were cut to 600 characters");
+    const std::string leftOut = "1100 cards imported; 11 pictures were left out; 4 texts were cut to 600 characters";
+    struct Case {
+        int codePage;  // 0: as offered, the classic one
+        std::string summary;
+    };
+    for (const Case& c : {Case{0, leftOut}, Case{1251, leftOut + "; the cards were written as a Unicode card file"}}) {
+        SCOPED_TRACE(c.codePage);
+        const std::string name = "big" + std::to_string(c.codePage);
+        Import* import = openImport(name + ".crd", cardfileBytes(cards));
+        ASSERT_NE(import, nullptr);
+        if (c.codePage) chooseCodePage(*import, c.codePage);
+        runImport(*import, "1100");
+        ASSERT_TRUE(import->cmdSave->isEnabled());
+        EXPECT_EQ(import->lblSummary->text().toStdString(), c.summary);
 
-    std::istringstream in;
-    std::ostringstream out, err;
-    ASSERT_EQ(runCli({"import", (crdDir / "big.crd").string(), (dir / "big.quidx").string()}, in, out, err), 0)
-        << err.str();
-    EXPECT_EQ(out.str(), import->lblSummary->text().toStdString() + "\n");
-    EXPECT_TRUE(readBytes(tempFile) == readBytes(dir / "big.quidx")) << "the two imports wrote different bytes";
+        std::vector<std::string> args = {"import", (crdDir / (name + ".crd")).string(), (dir / (name + ".quidx")).string()};
+        if (c.codePage) args.insert(args.end(), {"--codepage", std::to_string(c.codePage)});
+        std::istringstream in;
+        std::ostringstream out, err;
+        ASSERT_EQ(runCli(args, in, out, err), 0) << err.str();
+        EXPECT_EQ(out.str(), c.summary + "\n");
+        EXPECT_TRUE(readBytes(tempFile) == readBytes(dir / (name + ".quidx"))) << "the two imports wrote different bytes";
+        EXPECT_EQ(layoutOf(tempFile), c.codePage ? RecordLayout::Unicode : RecordLayout::Classic);
+        import->cmdBack->click();
+        runDeletes();
+    }
+}
+
+// The code page choice lists every code page by name, starting at the classic one. Chosen,
+// it reads the titles and texts shown, and the cards of another code page than the classic
+// one go into a Unicode card file; choosing again reads what is shown again, and cards
+// imported in another code page are not offered for saving until imported again.
+TEST_F(ImportTest, CodePageChoiceReadsTheFilesLetters) {
+    Import* import = openImport("kyiv.crd", cardfileBytes({{kPetrov, "first"}, {kIvanov, kStreet + "\r\n555-0135"}}));
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->lblCodePage->text(), "Code page:");
+    ASSERT_EQ(import->cboCodePage->count(), static_cast<int>(CodePage::supported().size()));
+    for (int i = 0; i < import->cboCodePage->count(); ++i) {
+        const CodePage& page = CodePage::get(CodePage::supported()[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(import->cboCodePage->itemText(i).toStdString(), page.displayName());
+        EXPECT_EQ(import->cboCodePage->itemData(i).toInt(), page.number());
+    }
+    EXPECT_EQ(import->chosenCodePage().number(), classicCodePage().number());
+    ASSERT_NE(classicCodePage().number(), 1251) << "the test needs a desktop of another code page";
+
+    chooseCodePage(*import, 1251);
+    runImport(*import, "2");
+    EXPECT_EQ(import->List1->item(0)->text(), "Иванов");
+    EXPECT_EQ(import->txtFileContents->toPlainText(), "Record  2\n------------------\nУл. Садовая 5\n555-0135\n\n");
+    const QString summary = "2 cards imported; the cards were written as a Unicode card file";
+    EXPECT_EQ(import->lblSummary->text(), summary);
+    EXPECT_TRUE(import->cmdSave->isEnabled());
+    expectUnicodeCards(tempFile, {{"Петров", "first"}, {"Иванов", "Ул. Садовая 5\r\n555-0135"}});
+
+    chooseCodePage(*import, 1252);
+    EXPECT_EQ(import->List1->item(0)->text(), "Èâàíîâ");
+    EXPECT_EQ(import->txtFileContents->toPlainText(), "Record  2\n------------------\nÓë. Ñàäîâàÿ 5\n555-0135\n\n");
+    EXPECT_FALSE(import->cmdSave->isEnabled());
+    EXPECT_EQ(import->lblSummary->text(), "The cards were imported in Windows-1251 (Cyrillic); import them again to save "
+                                          "them in Windows-1252 (Western)");
+    chooseCodePage(*import, 1251);
+    EXPECT_EQ(import->List1->item(0)->text(), "Иванов");
+    EXPECT_TRUE(import->cmdSave->isEnabled());
+    EXPECT_EQ(import->lblSummary->text(), summary);
+
+    // Cleared, nothing comes back when another code page is chosen.
+    import->cmdCancel->click();
+    chooseCodePage(*import, 1250);
+    EXPECT_EQ(import->List1->count(), 0);
+    EXPECT_EQ(import->txtFileContents->toPlainText(), "");
+    EXPECT_EQ(import->lblSummary->text(), "");
+    EXPECT_FALSE(import->cmdSave->isEnabled());
+}
+
+// A classic file when the Cardfile file's code page is the classic one (the desktop's, or the
+// one chosen under Options) and new files are not Unicode: its bytes pass as they came. Any
+// other way, a Unicode card file in the chosen code page.
+TEST_F(ImportTest, CodePageAndSettingDecideTheCardFilesLayout) {
+    struct Case {
+        const char* name;
+        const char* optionsCodePage;  // Options > Code Page of Classic Files; none: the language's
+        bool newFilesUnicode;
+        int chosen;  // in the import window; 0: as offered
+        const std::vector<Card>* unicodeCards;  // none: a classic file of the bytes as they came
+    };
+    const std::vector<Card> cyrillic = {{"Петров", "first"}, {"Иванов", "Ул. Садовая 5"}};
+    const std::vector<Card> western = {{"Ïåòðîâ", "first"}, {"Èâàíîâ", "Óë. Ñàäîâàÿ 5"}};
+    const Case cases[] = {
+        {"the language's code page", nullptr, false, 0, nullptr},
+        {"1251 chosen on a Western desktop", nullptr, false, 1251, &cyrillic},
+        {"new files Unicode", nullptr, true, 0, &western},
+        {"1251 classic, offered", "mnuCodePage1251", false, 0, nullptr},
+        {"1251 classic, 1252 chosen", "mnuCodePage1251", false, 1252, &western},
+    };
+    const std::vector<CardfileCard> cards = {{kPetrov, "first"}, {kIvanov, kStreet}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        action(c.optionsCodePage ? c.optionsCodePage : "mnuCodePage0")->trigger();
+        if (action("mnuNewFilesUnicode")->isChecked() != c.newFilesUnicode) action("mnuNewFilesUnicode")->trigger();
+        Import* import = openImport("kyiv.crd", cardfileBytes(cards));
+        ASSERT_NE(import, nullptr);
+        EXPECT_EQ(import->chosenCodePage().number(), classicCodePage().number());
+        if (c.chosen) chooseCodePage(*import, c.chosen);
+        runImport(*import, "2");
+        ASSERT_TRUE(import->cmdSave->isEnabled());
+        if (c.unicodeCards) {
+            EXPECT_EQ(import->List1->item(0)->text().toStdString(), c.unicodeCards->back().title);
+            EXPECT_TRUE(import->lblSummary->text().endsWith("; the cards were written as a Unicode card file"));
+            expectUnicodeCards(tempFile, *c.unicodeCards);
+        } else {
+            EXPECT_EQ(import->lblSummary->text(), "2 cards imported");
+            EXPECT_TRUE(readBytes(tempFile) == cardFileBytes({{kPetrov, "first"}, {kIvanov, kStreet}}))
+                << "the bytes did not pass as they came";
+        }
+        import->cmdBack->click();
+        runDeletes();
+    }
+    action("mnuCodePage0")->trigger();
+}
+
+// The manual import asks about the pieces and shows them in the chosen code page, and stores
+// them as contents of a Unicode card file.
+TEST_F(ImportTest, ManualImportReadsTheChosenCodePage) {
+    const std::string bytes = cardfileBytes({{"Ann", "\xC8\xE2\xE0"}, {"Bob", kStreet}});  // "Ива"
+    Import* import = openImport("kyiv.crd", bytes);
+    ASSERT_NE(import, nullptr);
+    import->cmdManImport->show();
+    import->PicLogo->hide();
+    chooseCodePage(*import, 1251);
+    prompter.answerInput(QStringLiteral("2"));
+    prompter.answer(PromptAnswer::Yes);
+    import->cmdManImport->click();
+    auto shown = prompter.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "Is the follwing text a valid record\r\rStarting here>Ива<Ending here");
+    EXPECT_EQ(import->txtFileContents->toPlainText(), "\nRecord  2\n--------------\nУл. Садовая 5\n\n\n");
+    EXPECT_EQ(import->lblSummary->text(), "2 cards imported; the cards were written as a Unicode card file");
+    expectUnicodeCards(tempFile, {{"Ann", "Ива"}, {"Bob", "Ул. Садовая 5"}});
+
+    chooseCodePage(*import, 1252);
+    EXPECT_EQ(import->txtFileContents->toPlainText(), "\nRecord  2\n--------------\nÓë. Ñàäîâàÿ 5\n\n\n");
+}
+
+// The code page choice sits below the contents box, clear of every other control, and every
+// text shows whole: the label, the longest code page name, and the longest closing lines.
+TEST_F(ImportTest, CodePageChoiceFitsTheWindow) {
+    Import* import = openImport("abc.crd", cardfileBytes({{"A", "one"}}));
+    ASSERT_NE(import, nullptr);
+    for (QWidget* choice : {static_cast<QWidget*>(import->lblCodePage), static_cast<QWidget*>(import->cboCodePage)}) {
+        EXPECT_TRUE(import->rect().contains(choice->geometry())) << choice->objectName().toStdString();
+        for (QWidget* other : import->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == import->lblCodePage || other == import->cboCodePage || other->isWindow()) continue;
+            EXPECT_FALSE(choice->geometry().intersects(other->geometry()))
+                << choice->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
+        }
+    }
+    EXPECT_LE(import->lblCodePage->sizeHint().width(), import->lblCodePage->width());
+    EXPECT_LE(import->lblCodePage->sizeHint().height(), import->lblCodePage->height());
+    EXPECT_LE(import->cboCodePage->sizeHint().width(), import->cboCodePage->width());
+    EXPECT_LE(import->cboCodePage->sizeHint().height(), import->cboCodePage->height());
+    for (const char* line :
+         {"32767 of 65535 cards imported; 32767 embedded objects were left out; 32767 texts were cut to 600 "
+          "characters; the cards were written as a Unicode card file",
+          "32767 cards imported; 32767 cards were given no text; 32767 texts were cut to 600 characters; the cards "
+          "were written as a Unicode card file",
+          "The cards were imported in Windows-1250 (Central European); import them again to save them in "
+          "Windows-1258 (Vietnamese)"}) {
+        import->lblSummary->setText(line);
+        EXPECT_LE(import->lblSummary->heightForWidth(import->lblSummary->width()), import->lblSummary->height())
+            << line;
+    }
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 #include "import/ZeroSplitScan.h"
 
 #include "cardstore/CardFile.h"
+#include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
+#include "cardstore/UnicodeText.h"
+#include "cli/Cli.h"
 #include "fixtures/CardfileWriter.h"
 #include "fixtures/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,9 @@ std::string letters(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
     return s;
 }
+
+// Bytes as they are, as an import in the classic code page into a classic file takes them.
+ImportText classicImport() { return {classicCodePage(), RecordLayout::Classic}; }
 
 std::vector<CardfileCard> numberedCards(int count) {
     std::vector<CardfileCard> cards;
@@ -65,14 +72,14 @@ TEST_P(CardfileLayoutTest, ImportsEveryCardAsWritten) {
 
     CardfileReader reader(dir / "in.crd");
     ASSERT_EQ(reader.storedCount(), static_cast<int>(c.cards.size()));
-    importCardfile(reader, reader.storedCount(), dir / "one.quidx");
+    importCardfile(reader, reader.storedCount(), dir / "one.quidx", classicImport());
     expectImported(dir / "one.quidx", c.cards);
 
-    ImportTitleWriter titles(dir / "two.quidx");
+    ImportTitleWriter titles(dir / "two.quidx", classicImport());
     for (int i = 1; i <= reader.storedCount(); ++i) titles.add(reader.title(i));
     titles.finish();
-    ImportContentsWriter contents(dir / "two.quidx");
-    for (int i = 1; i <= reader.storedCount(); ++i) contents.add(importedContents(reader.text(i)));
+    ImportContentsWriter contents(dir / "two.quidx", classicImport());
+    for (int i = 1; i <= reader.storedCount(); ++i) contents.add(reader.text(i));
     contents.finish();
     EXPECT_EQ(readBytes(dir / "two.quidx"), readBytes(dir / "one.quidx"));
 }
@@ -234,35 +241,40 @@ TEST(CardfileReaderTest, MalformedCardsFail) {
     TempDir dir;
     writeBytes(dir / "in.crd", whole.substr(0, whole.size() - 10));
     CardfileReader reader(dir / "in.crd");
-    EXPECT_THROW(importCardfile(reader, 2, dir / "out.quidx"), CardfileFormatError);
+    EXPECT_THROW(importCardfile(reader, 2, dir / "out.quidx", classicImport()), CardfileFormatError);
     EXPECT_TRUE(filesIn(dir.path()) == std::vector<std::string>{"in.crd"});
 }
 
 // Texts beyond the titles go into further records of zero bytes (no title, no tag); a record
-// whose text never came keeps the empty contents of a card typed with no text: blanks.
+// whose text never came keeps the empty contents of a card typed with no text: blanks. Both
+// layouts, the Unicode one's records four times as long.
 TEST(ImportRecordsTest, ContentsBeyondTheTitlesMakeBareRecords) {
-    TempDir dir;
-    ImportTitleWriter titles(dir / "t.quidx");
-    titles.add("Only");
-    titles.finish();
-    ImportContentsWriter contents(dir / "t.quidx");
-    contents.add(importedContents("one"));
-    EXPECT_EQ(contents.add(importedContents("two")), 2);
-    contents.finish();
-    const std::string bytes = readBytes(dir / "t.quidx");
-    ASSERT_EQ(bytes.size(), 2 * kRecordSize);
-    EXPECT_EQ(bytes.substr(0, kTitleWidth), padded("Only", kTitleWidth));
-    EXPECT_EQ(bytes.substr(kRecordSize, kTitleWidth), std::string(kTitleWidth, '\0'));
-    EXPECT_EQ(DecodeText(bytes.substr(kRecordSize + kTitleWidth, kContentsWidth)), padded("two", kContentsWidth));
-    EXPECT_EQ(bytes.substr(2 * kRecordSize - kTagWidth), std::string(kTagWidth, '\0'));
+    for (const ImportText& text : {classicImport(), ImportText(CodePage::get(1251), RecordLayout::Unicode)}) {
+        const RecordShape& shape = shapeOf(text.target());
+        SCOPED_TRACE(shape.size);
+        TempDir dir;
+        ImportTitleWriter titles(dir / "t.quidx", text);
+        titles.add("Only");
+        titles.finish();
+        ImportContentsWriter contents(dir / "t.quidx", text);
+        contents.add("one");
+        EXPECT_EQ(contents.add("two"), 2);
+        contents.finish();
+        const std::string bytes = readBytes(dir / "t.quidx");
+        ASSERT_EQ(bytes.size(), 2 * shape.size);
+        EXPECT_EQ(bytes.substr(0, shape.titleWidth), padded("Only", shape.titleWidth));
+        EXPECT_EQ(bytes.substr(shape.size, shape.titleWidth), std::string(shape.titleWidth, '\0'));
+        EXPECT_EQ(DecodeText(bytes.substr(shape.size + shape.contentsOffset, shape.contentsWidth)),
+                  padded("two", shape.contentsWidth));
+        EXPECT_EQ(bytes.substr(2 * shape.size - kTagWidth), std::string(kTagWidth, '\0'));
 
-    const CardRecord typedEmpty = CardRecord::make("B", EncodeText(""));
-    ImportTitleWriter again(dir / "t.quidx");
-    again.add("A");
-    again.add("B");
-    again.finish();
-    EXPECT_EQ(readBytes(dir / "t.quidx").substr(kRecordSize, kRecordSize),
-              std::string(reinterpret_cast<const char*>(&typedEmpty), kRecordSize));
+        const StoredCard typedEmpty = cardFor(text.target(), "B", "");
+        ImportTitleWriter again(dir / "t.quidx", text);
+        again.add("A");
+        again.add("B");
+        again.finish();
+        EXPECT_EQ(readBytes(dir / "t.quidx").substr(shape.size, shape.size), typedEmpty.bytes());
+    }
 }
 
 }  // namespace
@@ -343,6 +355,9 @@ TEST(ImportSummaryTest, TellsWhatWasLeftOut) {
         {{2, 2, 0, 2, 0}, "2 cards imported; 2 embedded objects were left out"},
         {{5, 0, 0, 0, 1, 2}, "5 cards imported; 2 cards were given no text; 1 text was cut to 600 characters"},
         {{5, 0, 0, 0, 0, 1}, "5 cards imported; 1 card was given no text"},
+        {{2, 2, 0, 0, 0, 0, true}, "2 cards imported; the cards were written as a Unicode card file"},
+        {{3, 0, 0, 0, 1, 1, true}, "3 cards imported; 1 card was given no text; 1 text was cut to 600 characters; "
+                                   "the cards were written as a Unicode card file"},
     };
     for (const Case& c : cases) EXPECT_EQ(summaryLine(c.summary), c.line);
 }
@@ -371,7 +386,7 @@ TEST(ImportSummaryTest, ImportCountsWhatItLeavesOut) {
         TempDir dir;
         writeBytes(dir / "in.crd", cardfileBytes(c.cards, c.rrg));
         CardfileReader reader(dir / "in.crd");
-        EXPECT_EQ(summaryLine(importCardfile(reader, c.count, dir / "out.quidx")), c.line);
+        EXPECT_EQ(summaryLine(importCardfile(reader, c.count, dir / "out.quidx", classicImport())), c.line);
     }
 }
 
@@ -411,6 +426,127 @@ TEST(ImportRecordsTest, NewTempFileIsOwnAndClearsOnlyAKilledRunsFiles) {
     for (const std::string& name : kept) EXPECT_EQ(readBytes(dir / name), "cards") << name;
     EXPECT_TRUE(fs::is_directory(dir / ("quiddex.tmp." + goneId + ".2")));
     EXPECT_TRUE(fs::is_symlink(dir / ("quiddex.tmp." + goneId + ".3")));
+}
+
+}  // namespace
+}  // namespace quiddex
+
+namespace quiddex {
+namespace {
+
+using namespace quiddex::testing;
+
+// A Cardfile file written on a Kyiv desktop: Windows-1251 bytes.
+const std::string kIvanov = "\xC8\xE2\xE0\xED\xEE\xE2";                      // Иванов
+const std::string kStreet = "\xD3\xEB. \xD1\xE0\xE4\xEE\xE2\xE0\xFF 5\r\n{|}";  // Ул. Садовая 5
+const std::string kPetrov = "\xCF\xE5\xF2\xF0\xEE\xE2";                      // Петров
+// 400 letters are 800 bytes of UTF-8 but fit a card; 601 do not.
+const std::vector<CardfileCard> kKyivCards = {
+    {kIvanov, kStreet}, {kPetrov, std::string(400, '\xE6')}, {"Long", std::string(601, '\xE6')}};
+
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// The cards as a Unicode card file holds them, read in Windows-1251 and in Windows-1252.
+const std::vector<Card> kCyrillic = {
+    {"Иванов", "Ул. Садовая 5\r\n{|}"}, {"Петров", repeated("ж", 400)}, {"Long", repeated("ж", 600)}};
+const std::vector<Card> kWestern = {
+    {"Èâàíîâ", "Óë. Ñàäîâàÿ 5\r\n{|}"}, {"Ïåòðîâ", repeated("æ", 400)}, {"Long", repeated("æ", 600)}};
+
+// quiddex-cli import reads the Cardfile file in the code page --codepage names (the classic one
+// without it). In the classic code page the cards go into a classic file byte for byte as the
+// bytes came; read in another code page, or with --unicode, into a Unicode card file that keeps
+// the letters, with texts cut by characters, not by bytes.
+TEST(CardfileCodePageImportTest, CommandLineReadsTheFilesCodePage) {
+    struct Case {
+        const char* name;
+        const char* desktop;  // the user's locale, which gives the classic code page
+        std::vector<std::string> options;
+        const std::vector<Card>* unicodeCards;  // none: a classic file of the bytes as they came
+    };
+    const Case cases[] = {
+        {"Western desktop, --codepage 1251", "en_US.UTF-8", {"--codepage", "1251"}, &kCyrillic},
+        {"Western desktop, the classic code page", "en_US.UTF-8", {}, nullptr},
+        {"Western desktop, --codepage 1252", "en_US.UTF-8", {"--codepage", "1252"}, nullptr},
+        {"Western desktop, --unicode", "en_US.UTF-8", {"--unicode"}, &kWestern},
+        {"Kyiv desktop, the classic code page", "uk_UA.UTF-8", {}, nullptr},
+        {"Kyiv desktop, --codepage 1251", "uk_UA.UTF-8", {"--codepage", "1251"}, nullptr},
+        {"Kyiv desktop, --unicode", "uk_UA.UTF-8", {"--codepage", "1251", "--unicode"}, &kCyrillic},
+        {"Kyiv desktop, --codepage 1252", "uk_UA.UTF-8", {"--codepage", "1252"}, &kWestern},
+    };
+    TempDir dir;
+    writeBytes(dir / "kyiv.crd", cardfileBytes(kKyivCards));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment desktop("LC_ALL", c.desktop);
+        const fs::path out = dir / (std::string(c.name) + ".quidx");
+        std::vector<std::string> args = {"import", (dir / "kyiv.crd").string(), out.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::istringstream in;
+        std::ostringstream said, err;
+        ASSERT_EQ(runCli(args, in, said, err), 0) << err.str();
+        const std::string cut = "3 cards imported; 1 text was cut to 600 characters";
+        if (!c.unicodeCards) {
+            EXPECT_EQ(said.str(), cut + "\n");
+            EXPECT_TRUE(readBytes(out) == cardFileBytes({{kIvanov, kStreet},
+                                                         {kPetrov, std::string(400, '\xE6')},
+                                                         {"Long", std::string(600, '\xE6')}}))
+                << "the bytes did not pass as they came";
+            continue;
+        }
+        EXPECT_EQ(said.str(), cut + "; the cards were written as a Unicode card file\n");
+        ASSERT_EQ(layoutOf(out), RecordLayout::Unicode);
+        ASSERT_EQ(CountCards(out), 3);
+        for (int i = 1; i <= 3; ++i) {
+            const StoredCard card = readRecord(out, i);
+            EXPECT_EQ(titleText(card), (*c.unicodeCards)[i - 1].title) << i;
+            EXPECT_EQ(contentsText(card), (*c.unicodeCards)[i - 1].contents) << i;
+        }
+    }
+
+    std::istringstream in;
+    std::ostringstream said, err;
+    EXPECT_EQ(runCli({"import", (dir / "kyiv.crd").string(), (dir / "none.quidx").string(), "--codepage", "1200"}, in,
+                     said, err),
+              kExitUsage);
+    EXPECT_NE(err.str().find("'1200' is not a code page"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(dir / "none.quidx"));
+}
+
+// The window's two passes write 2680-byte records as the one pass does, over several blocks of
+// 512, the last one partly filled.
+TEST(CardfileCodePageImportTest, TwoPassesWriteTheSameUnicodeFileAsOne) {
+    std::vector<CardfileCard> cards;
+    for (int i = 1; i <= 1100; ++i) {
+        cards.push_back({kPetrov + " " + std::to_string(i),
+                         kStreet + " " + std::to_string(i) + (i % 250 == 0 ? std::string(640, '\xE6') : "")});
+    }
+    TempDir dir;
+    writeBytes(dir / "in.crd", cardfileBytes(cards));
+    CardfileReader reader(dir / "in.crd");
+    const ImportText text(CodePage::get(1251), RecordLayout::Unicode);
+    EXPECT_EQ(summaryLine(importCardfile(reader, 1100, dir / "one.quidx", text)),
+              "1100 cards imported; 4 texts were cut to 600 characters; the cards were written as a Unicode card file");
+
+    ImportTitleWriter titles(dir / "two.quidx", text);
+    for (int i = 1; i <= 1100; ++i) titles.add(reader.title(i));
+    titles.finish();
+    ImportContentsWriter contents(dir / "two.quidx", text);
+    for (int i = 1; i <= 1100; ++i) contents.add(reader.text(i));
+    contents.finish();
+    EXPECT_TRUE(readBytes(dir / "two.quidx") == readBytes(dir / "one.quidx")) << "the passes wrote other bytes";
+
+    ASSERT_EQ(layoutOf(dir / "two.quidx"), RecordLayout::Unicode);
+    ASSERT_EQ(CountCards(dir / "two.quidx"), 1100);
+    for (int i : {1, 512, 513, 1000, 1100}) {
+        const StoredCard card = readRecord(dir / "two.quidx", i);
+        EXPECT_EQ(titleText(card), "Петров " + std::to_string(i));
+        const std::string whole = "Ул. Садовая 5\r\n{|} " + std::to_string(i) + (i % 250 == 0 ? repeated("ж", 640) : "");
+        EXPECT_EQ(contentsText(card), std::string(unicode::firstCharacters(whole, kContentsWidth))) << i;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/import/Import.h"
 
 #include "app/App.h"
+#include "cardstore/CardText.h"
 #include "import/ImportRecords.h"
 #include "import/ZeroSplitScan.h"
 #include "platform/FailureAdvice.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -124,13 +126,6 @@ std::string_view trimmedBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// File bytes as the text box shows them: CR LF as its line breaks.
-QString shownText(std::string_view bytes) {
-    QString text = fromFileBytes(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
 }  // namespace
 
 long long leadingNumber(const QString& text) {
@@ -188,8 +183,20 @@ void Import::buildControls() {
     Label1->setGeometry(twipsRect(120, 810, 4500, 255));
     txtFileContents = new QPlainTextEdit(this);
     txtFileContents->setObjectName(QStringLiteral("txtFileContents"));
-    txtFileContents->setGeometry(twipsRect(120, 1065, 4500, 2025));
+    txtFileContents->setGeometry(twipsRect(120, 1065, 4500, 1575));
     txtFileContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The code page under the text it reads, level with the foot of the buttons' column.
+    lblCodePage = new QLabel(QStringLiteral("Code page:"), this);
+    lblCodePage->setObjectName(QStringLiteral("lblCodePage"));
+    lblCodePage->setGeometry(twipsRect(120, 2730, 900, 360));
+    cboCodePage = new QComboBox(this);
+    cboCodePage->setObjectName(QStringLiteral("cboCodePage"));
+    cboCodePage->setGeometry(twipsRect(1020, 2730, 3600, 360));
+    for (int number : CodePage::supported()) {
+        cboCodePage->addItem(QString::fromStdString(CodePage::get(number).displayName()), number);
+    }
+    cboCodePage->setCurrentIndex(cboCodePage->findData(classicCodePage().number()));
+    lblCodePage->setBuddy(cboCodePage);
 
     const int left = 4800, width = 1500, height = 375;
     cmdImport = button(this, "cmdImport", QStringLiteral("Import"), twipsRect(left, 375, width, height));
@@ -244,6 +251,7 @@ void Import::buildControls() {
     connect(cmdSave, &QPushButton::clicked, this, &Import::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &Import::cmdCancel_Click);
     connect(cmdBack, &QPushButton::clicked, this, &Import::cmdBack_Click);
+    connect(cboCodePage, &QComboBox::currentIndexChanged, this, &Import::codePageChosen);
 }
 
 // Also when the program ends with the window open.
@@ -255,13 +263,69 @@ void Import::setFileCaption(const QString& before, const QString& after) {
     static_cast<FileNameCaption*>(lblImportFile)->setCaption(before, chosenName(), after);
 }
 
+const CodePage& Import::chosenCodePage() const { return CodePage::get(cboCodePage->currentData().toInt()); }
+
+QString Import::decoded(std::string_view bytes) const {
+    return QString::fromStdString(chosenCodePage().toUtf8(bytes));
+}
+
 void Import::showTitle(std::string_view title) {
+    shownTitle_ = title;
     List1->clear();
-    auto* item = new QListWidgetItem(fromFileBytes(title), List1);
+    auto* item = new QListWidgetItem(decoded(title), List1);
     // The row as wide as the box, so that a wider title is shortened rather than scrolled.
     const int width = List1->width() - 2 * List1->frameWidth();
     item->setSizeHint(QSize(width, List1->sizeHintForRow(0)));
     if (List1->fontMetrics().horizontalAdvance(item->text()) > width) item->setToolTip(item->text());
+}
+
+void Import::showText(const QString& before, std::string_view text, const QString& after) {
+    shownBefore_ = before;
+    shownText_ = text;
+    shownAfter_ = after;
+    // CR LF as the box's line breaks.
+    txtFileContents->setPlainText(before + decoded(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + after);
+}
+
+void Import::clearShown() {
+    List1->clear();
+    txtFileContents->clear();
+    shownTitle_.clear();
+    shownText_.clear();
+}
+
+void Import::codePageChosen() {
+    if (List1->count() > 0) showTitle(shownTitle_);
+    if (!txtFileContents->document()->isEmpty()) showText(shownBefore_, shownText_, shownAfter_);
+    if (!importedIn_) return;
+    // The temporary file holds the cards as read in the code page they were imported in.
+    const bool same = *importedIn_ == chosenCodePage().number();
+    cmdSave->setEnabled(same);
+    if (same) {
+        lblSummary->setText(importedSummary_);
+        return;
+    }
+    if (saveDialog_) saveDialog_->close();
+    lblSummary->setText(QStringLiteral("The cards were imported in %1; import them again to save them in %2")
+                            .arg(QString::fromStdString(CodePage::get(*importedIn_).displayName()),
+                                 QString::fromStdString(chosenCodePage().displayName())));
+}
+
+void Import::importDone(const ImportText& text, const ImportSummary& summary) {
+    importedIn_ = text.source().number();
+    showSummary(summary);
+    importedSummary_ = lblSummary->text();
+    cmdSave->setEnabled(true);
+}
+
+void Import::forgetImport() {
+    importedIn_.reset();
+    importedSummary_.clear();
+}
+
+ImportText Import::importText() const {
+    const CodePage& source = chosenCodePage();
+    return ImportText(source, importLayout(source, app_.cardTextSettings().newFilesUnicode));
 }
 
 void Import::load() {
@@ -323,8 +387,8 @@ std::optional<CardfileReader> Import::openSource() {
     }
 }
 
-std::uint64_t Import::ImportTitles(CardfileReader& reader, int n, bool lenient) {
-    ImportTitleWriter writer(tempFile_);
+std::uint64_t Import::ImportTitles(CardfileReader& reader, int n, bool lenient, const ImportText& text) {
+    ImportTitleWriter writer(tempFile_, text);
     std::string title;
     for (int i = 1; i <= n; ++i) {
         try {
@@ -346,7 +410,7 @@ std::uint64_t Import::ImportTitles(CardfileReader& reader, int n, bool lenient) 
 }
 
 void Import::WriteImportContents(ImportContentsWriter& writer, std::string_view text) {
-    ImportedRecords = writer.add(importedContents(text));
+    ImportedRecords = writer.add(text);
 }
 
 void Import::showImportEnd() {
@@ -360,6 +424,7 @@ void Import::showSummary(const ImportSummary& summary) {
 
 void Import::automaticImportFailed() {
     ImportedRecords = 0;
+    forgetImport();
     setFileCaption(QString(), QString());
     // The panel is emptied before the message, so no stale count shows on the bar behind it.
     setProgressCaption(QString());
@@ -373,11 +438,11 @@ void Import::automaticImportFailed() {
 
 void Import::temporaryFileFailed(const FileError& failure) {
     ImportedRecords = 0;
+    forgetImport();
     setFileCaption(QString(), QString());
     setProgressCaption(QString());
     PicProgress->resize(0, PicProgress->height());
-    txtFileContents->clear();
-    List1->clear();
+    clearShown();
     deleteTempFile();
     cmdSave->setEnabled(false);
     app_.prompter().inform(kImportTitle,
@@ -391,8 +456,8 @@ void Import::cmdImport_Click() {
     cmdCancel->setEnabled(false);
     setFileCaption(QStringLiteral("Importing "), QString());
     ImportedRecords = 0;
-    txtFileContents->clear();
-    List1->clear();
+    forgetImport();
+    clearShown();
     lblSummary->clear();
     deleteTempFile();
     repaintDuringWorkNow();
@@ -406,23 +471,25 @@ void Import::cmdImport_Click() {
     // Cards beyond the file's own count have no index entries, and a card file holds no more
     // than kMaxCards: either count fails as a malformed file does.
     bool whole = n <= reader->storedCount() && n <= kMaxCards;
+    const ImportText text = importText();
     ImportSummary summary;
     summary.cardsInFile = reader->storedCount();
+    summary.unicodeFile = text.target() == RecordLayout::Unicode;
     try {
         if (whole) {
-            ImportTitles(*reader, n, false);
-            ImportContentsWriter writer(tempFile_);
+            ImportTitles(*reader, n, false, text);
+            ImportContentsWriter writer(tempFile_, text);
             for (int k = 1; k <= n; ++k) {
                 CardExtra extra = CardExtra::None;
-                const std::string text = reader->text(k, &extra);
-                WriteImportContents(writer, text);
-                summary.add(extra, text);
+                const std::string cardText = reader->text(k, &extra);
+                WriteImportContents(writer, cardText);
+                summary.add(extra, cardText);
                 if (screenDue() || k == n) {
                     setProgressCaption(QStringLiteral("Getting Record ") + QString::number(ImportedRecords));
                     ShowImportProgress(n, k);
-                    txtFileContents->setPlainText(QStringLiteral("Record ") + signedNumber(k) + QStringLiteral("\n") +
-                                                  QString(18, QLatin1Char('-')) + QStringLiteral("\n") +
-                                                  shownText(text) + QStringLiteral("\n\n"));
+                    showText(QStringLiteral("Record ") + signedNumber(k) + QStringLiteral("\n") +
+                                 QString(18, QLatin1Char('-')) + QStringLiteral("\n"),
+                             cardText, QStringLiteral("\n\n"));
                     repaintDuringWorkNow();
                 }
             }
@@ -438,8 +505,7 @@ void Import::cmdImport_Click() {
     }
     showImportEnd();
     if (whole) {
-        cmdSave->setEnabled(true);
-        showSummary(summary);
+        importDone(text, summary);
     } else {
         automaticImportFailed();
     }
@@ -450,9 +516,9 @@ void Import::cmdImport_Click() {
 void Import::cmdManImport_Click() {
     cmdCancel->setEnabled(false);
     setFileCaption(QStringLiteral("Importing "), QString());
-    txtFileContents->clear();
+    forgetImport();
+    clearShown();
     deleteTempFile();
-    List1->clear();
     lblSummary->clear();
     int accepted = 0;
     int cutTexts = 0;
@@ -464,9 +530,10 @@ void Import::cmdManImport_Click() {
         return;
     }
     const int titles = std::min(n, kMaxCards);
+    const ImportText text = importText();
     try {
-        const std::uint64_t lastZero = ImportTitles(*reader, titles, true);
-        ImportContentsWriter writer(tempFile_);
+        const std::uint64_t lastZero = ImportTitles(*reader, titles, true, text);
+        ImportContentsWriter writer(tempFile_, text);
         ZeroSplitScan scan(toPath(app_.state().ImportSource), lastZero + 1);
         for (ZeroSplitScan::Piece piece; scan.next(piece);) {
             bool accept = false;
@@ -476,7 +543,7 @@ void Import::cmdManImport_Click() {
                 case Treatment::AskAcceptOnYes:
                 case Treatment::AskDropOnNo: {
                     const QString question = QStringLiteral("Is the follwing text a valid record\r\rStarting here>") +
-                                             fromFileBytes(trimmedBlanks(piece.text)) +
+                                             decoded(trimmedBlanks(piece.text)) +
                                              QStringLiteral("<Ending here");
                     const PromptAnswer answer = app_.prompter().message(
                         QStringLiteral("Quiddex Manual Import: byte ") + signedNumber(static_cast<long long>(piece.zeroNumber)),
@@ -488,9 +555,9 @@ void Import::cmdManImport_Click() {
             }
             if (accept) {
                 ++accepted;
-                txtFileContents->setPlainText(QStringLiteral("\nRecord ") + signedNumber(accepted) + QStringLiteral("\n") +
-                                              QString(14, QLatin1Char('-')) + QStringLiteral("\n") +
-                                              shownText(piece.text) + QStringLiteral("\n\n\n"));
+                showText(QStringLiteral("\nRecord ") + signedNumber(accepted) + QStringLiteral("\n") +
+                             QString(14, QLatin1Char('-')) + QStringLiteral("\n"),
+                         piece.text, QStringLiteral("\n\n\n"));
                 const std::string_view stored = trimmedBlanks(piece.text);
                 WriteImportContents(writer, stored);
                 if (cutWhenStored(stored)) ++cutTexts;
@@ -511,13 +578,13 @@ void Import::cmdManImport_Click() {
         // scan's end.
     }
     showImportEnd();
-    cmdSave->setEnabled(true);
     // Every record of the file counts as a card: the titled ones and any the texts ran on into.
     ImportSummary summary;
     summary.cards = std::max(titles, ImportedRecords);
     summary.withoutText = std::max(titles - ImportedRecords, 0);
     summary.cutTexts = cutTexts;
-    showSummary(summary);
+    summary.unicodeFile = text.target() == RecordLayout::Unicode;
+    importDone(text, summary);
     cmdManImport->hide();
     PicLogo->show();
     PicProgress->resize(0, PicProgress->height());
@@ -535,10 +602,10 @@ void Import::cmdSave_Click() {
 
 void Import::cmdCancel_Click() {
     ImportedRecords = 0;
-    txtFileContents->clear();
+    forgetImport();
+    clearShown();
     lblGettingRecord->setText(QString());
     lblYellow->setText(QString());
-    List1->clear();
     lblSummary->clear();
     cmdSave->setEnabled(false);
     if (deleteTempFile()) setFileCaption(QStringLiteral("File to Import: "), QString());
@@ -546,8 +613,8 @@ void Import::cmdCancel_Click() {
 
 void Import::cmdBack_Click() {
     ImportedRecords = 0;
-    txtFileContents->clear();
-    List1->clear();
+    forgetImport();
+    clearShown();
     lblSummary->clear();
     cmdSave->setEnabled(false);
     deleteTempFile();
@@ -557,8 +624,8 @@ void Import::cmdBack_Click() {
 
 void Import::importSaved() {
     cmdSave->setEnabled(false);
-    txtFileContents->clear();
-    List1->clear();
+    forgetImport();
+    clearShown();
     showImportFileOpen(app_);
     close();
 }

@@ -4,6 +4,7 @@
 // save dialog. It can be left only through its own buttons; leaving deletes the temporary file,
 // as does the end of the program with the window open.
 
+#include "cardstore/CodePage.h"
 #include "import/CardfileReader.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+class QComboBox;
 class QFontMetrics;
 class QLabel;
 class QListWidget;
@@ -27,6 +29,7 @@ namespace quiddex {
 
 class App;
 class ImportContentsWriter;
+class ImportText;
 struct ImportSummary;
 class quidxImportFileSave;
 
@@ -81,6 +84,10 @@ public:
     QLabel* lblGettingRecord = nullptr;
     // The line a successful import ends with: the cards imported and what was left out.
     QLabel* lblSummary = nullptr;
+    // The Cardfile file's code page, which the titles and texts are shown and imported in.
+    QLabel* lblCodePage = nullptr;
+    QComboBox* cboCodePage = nullptr;
+    const CodePage& chosenCodePage() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,14 +97,29 @@ private:
     QString chosenName() const;
     // The file-name caption: the chosen file's name between two fixed words.
     void setFileCaption(const QString& before, const QString& after);
-    // The title list shows this one title.
+    // The title list shows this one title (bytes of the Cardfile file).
     void showTitle(std::string_view title);
+    // The contents box shows a text of the Cardfile file between two lines of the window's own.
+    void showText(const QString& before, std::string_view text, const QString& after);
+    // Bytes of the Cardfile file as the chosen code page reads them.
+    QString decoded(std::string_view bytes) const;
+    // Empties the title list and the contents box.
+    void clearShown();
+    // Another code page: what is shown is read again in it, and cards imported in another one
+    // are not offered for saving until imported again.
+    void codePageChosen();
+    // The cards in the temporary file were imported in the chosen code page and can be saved.
+    void importDone(const ImportText& text, const ImportSummary& summary);
+    void forgetImport();
     bool deleteTempFile();
     void setProgressCaption(const QString& text);
     // The title pass over cards 1..n; returns the offset of the zero byte after the last
     // title. A manual import takes a title outside the file as empty.
-    std::uint64_t ImportTitles(CardfileReader& reader, int n, bool lenient);
+    std::uint64_t ImportTitles(CardfileReader& reader, int n, bool lenient, const ImportText& text);
     void WriteImportContents(ImportContentsWriter& writer, std::string_view text);
+    // How the next import stores its cards: in the chosen code page, into a classic or a
+    // Unicode card file (importLayout).
+    ImportText importText() const;
     void showSummary(const ImportSummary& summary);
     // Lets the screen catch up with the captions at most every few milliseconds.
     bool screenDue();
@@ -112,6 +134,13 @@ private:
     std::filesystem::path tempFile_;
     QElapsedTimer sinceScreen_;
     QPointer<quidxImportFileSave> saveDialog_;
+    // What is shown, as the Cardfile file's bytes, to be read again in another code page.
+    std::string shownTitle_;
+    QString shownBefore_, shownAfter_;
+    std::string shownText_;
+    // The code page and the closing line of the cards in the temporary file, once imported.
+    std::optional<int> importedIn_;
+    QString importedSummary_;
 };
 
 // The number at the start of a typed text, rounded to a whole number (halves to even); 0 when
