@@ -1,7 +1,10 @@
 #include "ui/main/TitleListModel.h"
 
 #include "cardstore/CardRecord.h"
+#include "cardstore/UnicodeText.h"
 #include "ui/common/TextBridge.h"
+
+#include <algorithm>
 
 namespace quiddex {
 
@@ -11,9 +14,17 @@ void TitleListModel::setTitles(TitleList titles) {
     endResetModel();
 }
 
-void TitleListModel::clear() { setTitles({}); }
+void TitleListModel::clear() { setTitles(TitleList()); }
 
-QString TitleListModel::title(int row) const { return fromFileBytes(titleBytes(row)); }
+QString TitleListModel::title(int row) const {
+    const std::string_view bytes = titleBytes(row);
+    if (titles_.layout() == RecordLayout::Classic) return fromFileBytes(bytes);
+    // A Unicode slot pads its UTF-8 to 256 bytes; the title reads as a classic one does, 64
+    // characters with their blanks.
+    const std::string_view bare = trimTrailingBlanks(bytes);
+    const auto blanks = static_cast<qsizetype>(kTitleWidth) - static_cast<qsizetype>(unicode::countCharacters(bare));
+    return fromFileBytes(bare, RecordLayout::Unicode) + QString(std::max<qsizetype>(blanks, 0), QLatin1Char(' '));
+}
 
 int TitleListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
@@ -22,7 +33,7 @@ int TitleListModel::rowCount(const QModelIndex& parent) const {
 QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
     // The padding blanks are invisible; drawing only the title spares laying them out.
-    if (role == Qt::DisplayRole) return fromFileBytes(trimTrailingBlanks(titleBytes(index.row())));
+    if (role == Qt::DisplayRole) return fromFileBytes(trimTrailingBlanks(titleBytes(index.row())), titles_.layout());
     return {};
 }
 
