@@ -132,6 +132,16 @@ takes_focus() {
 keys() { xdotool key --delay 30 "$@"; }
 type_text() { xdotool type --delay 20 -- "$1"; }
 
+# paste_text TEXT: TEXT on the clipboard (xclip keeps it there), then Ctrl+V. xdotool types a
+# character beyond the keyboard's map through a key it maps for the moment, and a busy program
+# can read that key before the new map and drop the character; a paste carries any text whole.
+on_clipboard() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
+paste_text() {
+  printf '%s' "$1" | xclip -selection clipboard -i
+  wait_until 5 on_clipboard "$1" || fail "the clipboard did not take the text"
+  keys ctrl+v
+}
+
 # click WINDOW X Y: a left click at X,Y pixels inside WINDOW.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 

@@ -1,7 +1,10 @@
 #include "ui/main/TitleListModel.h"
 
 #include "cardstore/CardRecord.h"
+#include "cardstore/UnicodeText.h"
 #include "ui/common/TextBridge.h"
+
+#include <algorithm>
 
 namespace quiddex {
 
@@ -11,16 +14,16 @@ void TitleListModel::setTitles(TitleList titles) {
     endResetModel();
 }
 
-void TitleListModel::clear() { setTitles({}); }
+void TitleListModel::clear() { setTitles(TitleList()); }
 
 QString TitleListModel::title(int row) const {
-    if (titles_.layout() == RecordLayout::Classic) return fromFileBytes(titleBytes(row), RecordLayout::Classic);
-    // As wide as a classic title: the text, then blanks to 64 characters.
-    QString text = fromFileBytes(trimTrailingBlanks(titleBytes(row)), RecordLayout::Unicode);
-    const auto characters = static_cast<qsizetype>(text.toUcs4().size());
-    if (characters < static_cast<qsizetype>(kUnicodeTitleChars))
-        text += QString(static_cast<qsizetype>(kUnicodeTitleChars) - characters, QLatin1Char(' '));
-    return text;
+    const std::string_view bytes = titleBytes(row);
+    if (titles_.layout() == RecordLayout::Classic) return fromFileBytes(bytes);
+    // A Unicode slot pads its UTF-8 to 256 bytes; the title reads as a classic one does, 64
+    // characters with their blanks.
+    const std::string_view bare = trimTrailingBlanks(bytes);
+    const auto blanks = static_cast<qsizetype>(kTitleWidth) - static_cast<qsizetype>(unicode::countCharacters(bare));
+    return fromFileBytes(bare, RecordLayout::Unicode) + QString(std::max<qsizetype>(blanks, 0), QLatin1Char(' '));
 }
 
 int TitleListModel::rowCount(const QModelIndex& parent) const {

@@ -17,8 +17,7 @@ public:
 
     void setTitles(TitleList titles);
     void clear();
-    // The title of a row as listed: 64 characters with their blanks (a Unicode title padded to
-    // 64 characters, as a classic one is).
+    // The title of a row as listed: 64 characters with their blanks, in either layout.
     QString title(int row) const;
     std::string_view titleBytes(int row) const { return titles_[static_cast<std::size_t>(row)]; }
     int count() const { return static_cast<int>(titles_.size()); }

@@ -115,7 +115,10 @@ public:
     void RefreshList();
     void OpenCurrentRecord();
     void OpenEntryJustSaved();
-    void UpdateCurrentRecord();
+    // Writes the shown card's boxes back into the file. False when they hold edits that stayed
+    // out of it (text the file cannot hold that the user kept from a conversion, or a failure,
+    // reported); true when they are in the file or hold no card of it.
+    bool UpdateCurrentRecord();
     // True when the card is in the file; a failure has been reported.
     bool SaveTheRecord();
     void RemoveCurrentCard();
@@ -290,7 +293,15 @@ private:
     // when the text can be stored whole (then `layout` is the file's layout, Unicode after a
     // conversion); false when the user kept the file as it is or the conversion failed.
     bool fileCanHoldBoxes(RecordLayout& layout);
+    // Save's steps for the boxes: the card stored; kept in the boxes because the file cannot
+    // hold its text and was not converted (the user said No, or the conversion failed and was
+    // reported); or failed otherwise (reported).
+    enum class SaveOutcome { Stored, KeptInBoxes, Failed };
+    SaveOutcome saveBoxes();
+    // The retitled card stored from the boxes, or else put back as it was before its title was
+    // edited. False when neither could be done.
     bool storeRetitledCard();
+    bool putBackCardOutOfFile();
     void stayRetitling();
     void discardNewCard();
     void forgetShownCard();

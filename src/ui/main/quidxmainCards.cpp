@@ -167,23 +167,25 @@ void quidxmain::OpenCurrentRecord() {
 
 void quidxmain::OpenEntryJustSaved() { OpenCurrentRecord(); }
 
-void quidxmain::UpdateCurrentRecord() {
+bool quidxmain::UpdateCurrentRecord() {
     // With no card shown, the boxes belong to no card of the file.
-    if (s_.AddingCard() || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1 || !shownRecord_) return;
+    if (s_.AddingCard() || s_.CurrentFile.isEmpty() || s_.CurrentCard < 1 || !shownRecord_) return true;
     try {
         RecordLayout layout = shownRecord_->layout();
         // Text the file cannot hold stays in the boxes, unsaved, unless the file is converted.
-        if (!fileCanHoldBoxes(layout)) return;
+        if (!fileCanHoldBoxes(layout)) return false;
         StoredCard record = cardFromBoxes(txtName->text(), txtComments->toPlainText(), layout);
         // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
         // either; the edits would be lost without a word.
         writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record, shownRecord_);
         shownRecord_ = record;
+        return true;
     } catch (const CardFileChangedError&) {
         cardFileChangedElsewhere();
     } catch (const std::exception& e) {
         ErrorMessage(ErrorReport::NoFileSpecifiedBox, e);
     }
+    return false;
 }
 
 void quidxmain::cardFileChangedElsewhere() {
@@ -227,12 +229,14 @@ void quidxmain::insertAndShow(const StoredCard& given) {
     OpenEntryJustSaved();
 }
 
-bool quidxmain::SaveTheRecord() {
+bool quidxmain::SaveTheRecord() { return saveBoxes() == SaveOutcome::Stored; }
+
+quidxmain::SaveOutcome quidxmain::saveBoxes() {
     try {
         RecordLayout layout = layoutForWriting(toPath(s_.CurrentFile));
-        if (!fileCanHoldBoxes(layout)) return false;
+        if (!fileCanHoldBoxes(layout)) return SaveOutcome::KeptInBoxes;
         insertAndShow(cardFromBoxes(txtName->text(), txtComments->toPlainText(), layout));
-        return true;
+        return SaveOutcome::Stored;
     } catch (const CardFileFullError&) {
         app_.prompter().inform(
             kProgramTitle,
@@ -242,7 +246,7 @@ bool quidxmain::SaveTheRecord() {
     } catch (const std::exception& e) {
         ErrorMessage(ErrorReport::NoFileSpecifiedBox, e);
     }
-    return false;
+    return SaveOutcome::Failed;
 }
 
 void quidxmain::RemoveCurrentCard() {

@@ -80,11 +80,19 @@ void quidxmain::SaveCard(SaveForm form) {
     txtWarning->hide();
     Picture3->repaint();  // the warning is gone before the file is rewritten
     if (isRetitling()) {
-        if (!storeRetitledCard()) {
+        // A title the file cannot hold, kept from a conversion, stays in the box: the title edit
+        // goes on, the card still out of the file.
+        const SaveOutcome saved = saveBoxes();
+        if (saved == SaveOutcome::KeptInBoxes || (saved == SaveOutcome::Failed && !putBackCardOutOfFile())) {
             stayRetitling();
             return;
         }
-    } else if (!SaveTheRecord() && isAdding()) {
+    } else if (const SaveOutcome saved = saveBoxes(); saved != SaveOutcome::Stored && isAdding()) {
+        if (saved == SaveOutcome::KeptInBoxes) {
+            // The user keeps the new card to change its text: it is still being added.
+            updateActionStates();
+            return;
+        }
         // The new card stays in the boxes, but it is no card of the file.
         forgetShownCard();
         lblViewing->clear();
@@ -97,8 +105,9 @@ void quidxmain::SaveCard(SaveForm form) {
     if (form == SaveForm::Toolbar) txtComments->setFocus();
 }
 
-bool quidxmain::storeRetitledCard() {
-    if (SaveTheRecord()) return true;
+bool quidxmain::storeRetitledCard() { return SaveTheRecord() || putBackCardOutOfFile(); }
+
+bool quidxmain::putBackCardOutOfFile() {
     // The failure has been reported; the card goes back as it was before its title was edited.
     if (!cardOutOfFile_) return false;
     try {

@@ -38,18 +38,23 @@ bool quidxmain::fileCanHoldBoxes(RecordLayout& layout) {
     const std::u32string lost = charactersLostIn(txtName->text(), txtComments->toPlainText(), layout);
     if (lost.empty()) return true;
     const std::filesystem::path file = toPath(s_.CurrentFile);
-    const QString backup = QFile::decodeName(legacyBackupPath(file).filename().c_str());
+    std::error_code ec;
+    // A file with no cards yet holds nothing to convert or keep: its first card decides its layout.
+    const bool holdsCards = std::filesystem::exists(file, ec) && CountCards(file) > 0;
+    const QString kept =
+        holdsCards ? QStringLiteral("The file as it is now is kept as %1; programs")
+                         .arg(QFile::decodeName(legacyBackupPath(file).filename().c_str()))
+                   : QStringLiteral("Programs");
     const bool convert = app_.prompter().askYesNo(
         kProgramTitle,
         QStringLiteral("This card file keeps its text in %1, which cannot hold %2.\r\r"
-                       "Convert it to a Unicode card file, which holds every character? The file as it "
-                       "is now is kept as %3; programs that read only classic card files cannot read "
-                       "a Unicode card file.\r\rNo keeps the card in the boxes, unsaved.")
+                       "Convert it to a Unicode card file, which holds every character? %3 that read "
+                       "only classic card files cannot read a Unicode card file.\r\r"
+                       "No keeps the card in the boxes, unsaved.")
             .arg(QString::fromStdString(classicCodePage().displayName()),
-                 QString::fromStdString(describeCharacters(lost)), backup));
+                 QString::fromStdString(describeCharacters(lost)), kept));
     if (!convert) return false;
-    // A file with no cards yet holds nothing to convert: its first card decides its layout.
-    if (CountCards(file) > 0 && !convertOpenFileToUnicode()) return false;
+    if (holdsCards && !convertOpenFileToUnicode()) return false;
     layout = RecordLayout::Unicode;
     return true;
 }
@@ -75,11 +80,19 @@ bool quidxmain::convertOpenFileToUnicode() {
         shownRecord_ = StoredCard(asUnicodeCard(*shownRecord_));
         s_.CurrentCard = findCard(file, *shownRecord_);
         if (s_.CurrentCard == 0) shownRecord_.reset();
+    } else if (!shownRecord_) {
+        // The boxes hold no card of the file (a new card, a card out for a title edit): the
+        // number last shown names another card now.
+        s_.CurrentCard = 0;
     }
     RefreshList();
     if (s_.CurrentCard > 0 && s_.CurrentCard <= titles_->count()) {
         markListRow(s_.CurrentCard - 1);
         lblViewing->setText(viewingText(titles_->count()));
+    } else if (isAdding()) {
+        lblViewing->setText(QStringLiteral("Adding Card"));
+    } else if (isRetitling()) {
+        lblViewing->setText(QStringLiteral("Editing Title"));
     }
     return true;
 }
@@ -89,8 +102,12 @@ void quidxmain::ConvertToUnicode() {
         app_.prompter().inform(kProgramTitle, QStringLiteral("A card file isn't open"));
         return;
     }
-    // The shown card's edits go into the file as it is first.
-    if (!txtName->text().isEmpty()) UpdateCurrentRecord();
+    // The shown card's edits go into the file as it is first; edits it cannot hold go in once it
+    // is converted, without a question of their own.
+    const bool editsWait = shownRecord_ && !charactersLostIn(txtName->text(), txtComments->toPlainText(),
+                                                             shownRecord_->layout())
+                                                .empty();
+    if (!txtName->text().isEmpty() && !editsWait) UpdateCurrentRecord();
     const std::filesystem::path file = toPath(s_.CurrentFile);
     try {
         const CardFileCheck check = checkCardFile(file);
@@ -118,7 +135,7 @@ void quidxmain::ConvertToUnicode() {
                                                  "classic card files cannot read a Unicode card file.")
                                       .arg(QFile::decodeName(file.filename().c_str()), backup)))
         return;
-    convertOpenFileToUnicode();
+    if (convertOpenFileToUnicode() && editsWait) UpdateCurrentRecord();
 }
 
 void quidxmain::buildTextMenu(QMenu* options) {
@@ -127,7 +144,7 @@ void quidxmain::buildTextMenu(QMenu* options) {
     connect(mnuNewFilesUnicode, &QAction::triggered, this, [this](bool checked) {
         app_.storeSetting(keys::NewFilesUnicode, QString::fromStdString(formatTruthValue(checked)));
     });
-    mnuCodePage = addMenu(options, "mnuCodePage", QStringLiteral("Code &Page of Classic Files"));
+    mnuCodePage = addMenu(options, "mnuCodePage", QStringLiteral("Code Pa&ge of Classic Files"));
     auto* group = new QActionGroup(mnuCodePage);
     auto add = [&](int number, const QString& caption) {
         QAction* choice = mnuCodePage->addAction(caption);
@@ -151,12 +168,19 @@ void quidxmain::showTextSettings() {
 
 void quidxmain::chooseCodePage(int number) {
     // The shown card is written back in the code page it was read in; then every classic file
-    // reads in the chosen one.
+    // reads in the chosen one. Edits that stay out of the file (text it cannot hold, kept from
+    // a conversion) would be lost to the card read again: then the code page stays as it is.
     if (!putBackRetitledCard()) return;
-    if (!txtName->text().isEmpty()) UpdateCurrentRecord();
+    if (!txtName->text().isEmpty() && !UpdateCurrentRecord()) return;
     app_.storeSetting(keys::CodePage, number == 0 ? QString() : QString::number(number));
     applyCardTextSettings(app_.cardTextSettings());
     if (s_.CurrentFile.isEmpty()) return;
+    if (isAdding()) {
+        // A new card being typed stays in the boxes; only the list is read in the new code page.
+        RefreshList();
+        lblViewing->setText(QStringLiteral("Adding Card"));
+        return;
+    }
     const int shown = s_.CurrentCard;
     emptyBoxes();
     RefreshList();
