@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <utility>
 
 namespace quiddex::testing {
@@ -220,6 +221,50 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"Paste", Route::Paste, EditMode::Browsing,
                   {{"Ann", "old"}, {"Éva", kTypedUtf8}, {"Zed", "old"}}, "Éva"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Edits kept from a conversion stay in the boxes: choosing another card, closing the file, a
+// recent file or leaving does not replace them, and the file stays as it was.
+TEST_F(UnicodeCardsTest, EditsKeptWithNoAreNotReplacedByAnotherCardAFileOrTheEnd) {
+    const fs::path file = launchWith(kClassicCards);
+    main().showCard(1);
+    const std::string before = readBytes(file);
+    txtComments()->setPlainText(kTyped);
+    prompter.answer(PromptAnswer::No);
+    leaveContentsBox();
+    ASSERT_TRUE(main().holdsEditsKeptFromFile());
+
+    onlyPrompt();
+    struct Attempt {
+        const char* what;
+        std::function<void()> run;
+        bool asksAgain;  // it writes the card back first, which asks again
+    };
+    const std::vector<Attempt> attempts{
+        {"another title", [&] { main().selectListRow(1); }, false},
+        {"File > Close", [&] { action("mnuClose")->trigger(); }, true},
+        {"a recent file", [&] { action("mnuPrevFile1")->trigger(); }, false},
+        {"File > Exit", [&] { main().Exit(); }, true},
+    };
+    for (const auto& [what, attempt, asksAgain] : attempts) {
+        if (asksAgain) prompter.answer(PromptAnswer::No);
+        attempt();
+        EXPECT_EQ(prompter.take().size(), asksAgain ? 1u : 0u) << what;
+        EXPECT_EQ(txtName()->text(), "Ann") << what;
+        EXPECT_EQ(txtComments()->toPlainText(), kTyped) << what;
+        EXPECT_EQ(state().CurrentCard, 1) << what;
+        EXPECT_EQ(List1()->currentIndex().row(), 0) << what;
+        EXPECT_FALSE(programEnded) << what;
+        EXPECT_EQ(readBytes(file), before) << what;
+    }
+
+    // Once the text fits the file, it goes in and the window moves on as usual.
+    txtComments()->setPlainText(QStringLiteral("fits"));
+    leaveContentsBox();
+    EXPECT_FALSE(main().holdsEditsKeptFromFile());
+    main().selectListRow(1);
+    EXPECT_EQ(txtName()->text(), "Zed");
+    EXPECT_EQ(cardsIn(file)[0], StoredText("Ann", "fits"));
+}
 
 TEST_F(UnicodeCardsTest, AnEmptyFileTakesTheCardInTheUnicodeLayoutWithoutABackup) {
     const fs::path file = launchWith({});

@@ -38,23 +38,26 @@ FileCommands::~FileCommands() {
     delete notice_.data();
 }
 
-void FileCommands::saveShownCardIfTitled() {
+bool FileCommands::saveShownCardIfTitled() {
     if (!main_.titleText().isEmpty()) main_.UpdateCurrentRecord();
+    return !main_.holdsEditsKeptFromFile();
 }
 
 void FileCommands::mnuNewFile_Click() {
     if (!trimBlanks(main_.titleText()).isEmpty() && !trimBlanks(main_.contentsText()).isEmpty())
         main_.UpdateCurrentRecord();
+    if (main_.holdsEditsKeptFromFile()) return;
     showOnce(newFile_, [this] { return new quidxNewFile(app_, main_, &main_); });
 }
 
 void FileCommands::mnuOpenFile_Click() {
-    saveShownCardIfTitled();
+    if (!saveShownCardIfTitled()) return;
     showOnce(fileOpen_, [this] { return new quidxFileOpen(app_, main_, &main_); });
 }
 
 void FileCommands::mnuClose_Click() {
     if (!main_.contentsText().isEmpty()) main_.UpdateCurrentRecord();
+    if (main_.holdsEditsKeptFromFile()) return;
     main_.showNoFile();
 }
 
@@ -68,12 +71,12 @@ void FileCommands::mnuSaveAs_Click() {
 }
 
 void FileCommands::mnuDeleteFile_Click() {
-    saveShownCardIfTitled();
+    if (!saveShownCardIfTitled()) return;
     showOnce(deleteFile_, [this] { return new quidxDeleteFile(app_, main_, &main_); });
 }
 
 void FileCommands::mnuDefaultFile_Click() {
-    saveShownCardIfTitled();
+    if (!saveShownCardIfTitled()) return;
     showOnce(setDefault_, [this] {
         return new quidxsetDefaultFile(app_, main_, [this] { return notice(); }, &main_);
     });
@@ -98,7 +101,8 @@ void FileCommands::mnuViewDefaultFile_Click() {
 
 void FileCommands::mnuPrevFile_Click(int n) {
     const QString path = recent_.entry(n);
-    if (!path.isEmpty()) openFile(path);
+    if (path.isEmpty() || main_.holdsEditsKeptFromFile()) return;
+    openFile(path);
 }
 
 void FileCommands::openFile(const QString& path) {

@@ -56,8 +56,10 @@ public:
     quidxcurrentfile* currentFileNotice() const;
 
 private:
-    // Writes the shown card back when a title is shown.
-    void saveShownCardIfTitled();
+    // Writes the shown card back when a title is shown. False when its edits stay out of the
+    // file (text the file cannot hold, kept from a conversion): a command that would put
+    // another card or file in the boxes stops, so they are not lost.
+    bool saveShownCardIfTitled();
     // The default-file notice: the open one, or a new one at its design size.
     quidxcurrentfile* notice();
 

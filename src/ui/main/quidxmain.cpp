@@ -711,7 +711,11 @@ bool quidxmain::leaveProgram(Leaving how) {
         leaving_ = false;
         return false;
     }
-    if (!txtName->text().isEmpty()) UpdateCurrentRecord();
+    // Edits the file cannot hold, which the user kept from a conversion, keep the window open.
+    if (!txtName->text().isEmpty() && !UpdateCurrentRecord() && editsKeptFromFile_ && mayStay) {
+        leaving_ = false;
+        return false;
+    }
     closeTipsWindow();
     app_.endProgram();
     return true;

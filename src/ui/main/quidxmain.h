@@ -119,6 +119,10 @@ public:
     // out of it (text the file cannot hold that the user kept from a conversion, or a failure,
     // reported); true when they are in the file or hold no card of it.
     bool UpdateCurrentRecord();
+    // The boxes hold edits of the shown card that stayed out of the file because it cannot hold
+    // their text and the user kept it unconverted: nothing may replace them in the boxes (another
+    // card, another file, the end of the program) until they are stored or changed.
+    bool holdsEditsKeptFromFile() const { return editsKeptFromFile_; }
     // True when the card is in the file; a failure has been reported.
     bool SaveTheRecord();
     void RemoveCurrentCard();
@@ -351,6 +355,7 @@ private:
     // hold no card of the file. A write-back, retitle or removal by number goes ahead only
     // while that record still holds this card.
     std::optional<StoredCard> shownRecord_;
+    bool editsKeptFromFile_ = false;
     QCursor fingerCursor_;
     QCursor noHandCursor_;
 };

@@ -131,6 +131,7 @@ void quidxmain::showRecordInBoxes(const StoredCard& card) {
     // Without the blanks that pad the fields, so that whatever is typed after the text lands
     // right after it and is stored with it.
     shownRecord_ = card;
+    editsKeptFromFile_ = false;
     txtName->setText(fromFileBytes(trimTrailingBlanks(card.title()), card.layout()));
     txtComments->setPlainText(trimTrailingBlanks(contentsForDisplay(card.contents(), card.layout())));
 }
@@ -138,6 +139,7 @@ void quidxmain::showRecordInBoxes(const StoredCard& card) {
 void quidxmain::emptyBoxes() {
     // Forgotten first: emptying the boxes must never be taken for an edit of the card shown.
     shownRecord_.reset();
+    editsKeptFromFile_ = false;
     txtName->clear();
     txtComments->clear();
 }
@@ -173,7 +175,8 @@ bool quidxmain::UpdateCurrentRecord() {
     try {
         RecordLayout layout = shownRecord_->layout();
         // Text the file cannot hold stays in the boxes, unsaved, unless the file is converted.
-        if (!fileCanHoldBoxes(layout)) return false;
+        editsKeptFromFile_ = !fileCanHoldBoxes(layout);
+        if (editsKeptFromFile_) return false;
         StoredCard record = cardFromBoxes(txtName->text(), txtComments->toPlainText(), layout);
         // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
         // either; the edits would be lost without a word.
@@ -370,6 +373,11 @@ void quidxmain::forgetShownCard() {
 }
 
 void quidxmain::List1_Click() {
+    if (editsKeptFromFile_) {
+        // The shown card's edits stayed out of the file: it stays shown, and so does its row.
+        if (s_.CurrentCard >= 1 && s_.CurrentCard <= titles_->count()) markListRow(s_.CurrentCard - 1);
+        return;
+    }
     txtName->setEnabled(false);
     QFont bold = txtName->font();
     bold.setBold(true);
