@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,8 +142,19 @@ int compareClassicTitles(const TitleKeys& keys, std::string_view a, std::string_
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-const unicode::TitleCollator& unicodeTitleOrder() {
-    static const unicode::TitleCollator collator;
+// The collator of the user's collation locale as it is now: made again when the locale has
+// changed since (a process that sets LC_COLLATE or LC_ALL after its start), so that a pass
+// always sorts as the locale it runs under says. A pass keeps the one it started with.
+std::shared_ptr<const unicode::TitleCollator> unicodeTitleOrder() {
+    static std::mutex guard;
+    static std::string madeFor;
+    static std::shared_ptr<const unicode::TitleCollator> collator;
+    const std::string locale = unicode::userCollationLocale();
+    std::lock_guard<std::mutex> hold(guard);
+    if (!collator || locale != madeFor) {
+        collator = std::make_shared<const unicode::TitleCollator>(locale);
+        madeFor = locale;
+    }
     return collator;
 }
 
@@ -150,16 +162,16 @@ const unicode::TitleCollator& unicodeTitleOrder() {
 class TitleOrder {
 public:
     explicit TitleOrder(RecordLayout layout)
-        : layout_(layout),
-          keys_(layout == RecordLayout::Classic ? &titleKeysOf(classicCodePage()) : nullptr) {}
+        : keys_(layout == RecordLayout::Classic ? &titleKeysOf(classicCodePage()) : nullptr),
+          collator_(layout == RecordLayout::Unicode ? unicodeTitleOrder() : nullptr) {}
     int operator()(std::string_view a, std::string_view b) const {
         if (keys_) return compareClassicTitles(*keys_, a, b);
-        return unicodeTitleOrder().compare(trimTrailingBlanks(a), trimTrailingBlanks(b));
+        return collator_->compare(trimTrailingBlanks(a), trimTrailingBlanks(b));
     }
 
 private:
-    RecordLayout layout_;
     const TitleKeys* keys_;
+    std::shared_ptr<const unicode::TitleCollator> collator_;
 };
 
 }  // namespace
@@ -445,9 +457,9 @@ std::vector<int> unicodeTitleOrderOf(const fs::path& file, const CardFileCheck& 
         for (RecordView r : block) titles.push_back(page.toUtf8(trimTrailingBlanks(r.title())));
     std::vector<int> order(titles.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i) + 1;
-    const unicode::TitleCollator& collator = unicodeTitleOrder();
+    const std::shared_ptr<const unicode::TitleCollator> collator = unicodeTitleOrder();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return collator.compare(titles[static_cast<std::size_t>(a - 1)], titles[static_cast<std::size_t>(b - 1)]) < 0;
+        return collator->compare(titles[static_cast<std::size_t>(a - 1)], titles[static_cast<std::size_t>(b - 1)]) < 0;
     });
     return order;
 }
