@@ -70,7 +70,12 @@ struct LockedCardFile {
     }
     // Before a rewrite makes its own temporary file: only rewrites leave temporary files, so
     // only they clear what writers killed outright left, while the lock keeps live ones away.
-    void clearLeftovers() const { AtomicFile::removeLeftovers(path); }
+    // The ".bak" is written only by a conversion, under this same lock: the temporary files of
+    // a copy killed on its way there go too.
+    void clearLeftovers() const {
+        AtomicFile::removeLeftovers(path);
+        AtomicFile::removeLeftovers(legacyBackupPath(path));
+    }
 };
 
 // Under the lock: record n must still be the card the caller read.
@@ -327,6 +332,21 @@ void writeTagged(AtomicFile& out, RecordView r) {
     out.write(r.shape().tag);
 }
 
+// Records an insert moves on, copied as they are; but a classic record carrying the Unicode
+// tag (which no version of the program writes) is tagged: moved to record 4, where a Unicode
+// file's record 1 ends, it would make the whole file read as a Unicode one.
+void writeCopied(AtomicFile& out, RecordBlock block) {
+    const bool classic = block.layout() == RecordLayout::Classic;
+    if (!classic || std::none_of(block.begin(), block.end(), [](RecordView r) { return r.tag() == kUnicodeTag; })) {
+        out.write(block.bytes());
+        return;
+    }
+    for (RecordView r : block) {
+        if (r.tag() == kUnicodeTag) writeTagged(out, r);
+        else out.write(r.bytes());
+    }
+}
+
 }  // namespace
 
 int insertRecord(const fs::path& file, RecordView record, const Progress& progress) {
@@ -362,13 +382,13 @@ int insertRecord(const fs::path& file, RecordView record, const Progress& progre
     int placed = 0;
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
         if (placed) {
-            out.write(block.bytes());
+            writeCopied(out, block);
             i += static_cast<int>(block.size());
         } else {
             for (RecordView r : block) {
                 ++i;
                 if (placed) {
-                    out.write(r.bytes());
+                    writeCopied(out, RecordBlock(r.bytes().data(), 1, r.layout()));
                 } else if (order(record.title(), r.title()) < 0) {
                     placed = i;
                     out.write(record.bytes());

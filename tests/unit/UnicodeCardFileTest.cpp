@@ -276,6 +276,25 @@ TEST(UnicodeCardFileTest, APartialLastRecordIsCompletedByTheNextChange) {
     EXPECT_EQ(textsOf(file), (Texts{{"Beta", "two"}}));
 }
 
+// A classic record no version of the program wrote may carry the Unicode tag where its own
+// goes. An insert copies the records after the new card as they are; moved to record 4, such a
+// record would make the whole file read as one Unicode card of garbage. It is tagged instead.
+TEST(UnicodeCardFileTest, AnInsertNeverMakesAClassicFileReadAsUnicode) {
+    std::string bytes = cardFileBytes({{"A", "a"}, {"C", "c"}, {"E", "e"}, {"F", "f"}});
+    bytes.replace(3 * kRecordSize - kTagWidth, kTagWidth, kUnicodeTag);  // "E", to become record 4
+    TempDir dir;
+    const fs::path file = dir / "cards.quidx";
+    writeBytes(file, bytes);
+    ASSERT_EQ(checkCardFile(file).layout, CardFileLayout::Current);
+
+    EXPECT_EQ(insertRecord(file, classicCard("B", "b")), 2);
+
+    EXPECT_EQ(layoutOf(file), RecordLayout::Classic);
+    EXPECT_EQ(checkCardFile(file).count, 5);
+    EXPECT_EQ(titlesOf(file), (std::vector<std::string>{"A", "B", "C", "E", "F"}));
+    EXPECT_EQ(readBytes(file).substr(4 * kRecordSize - kTagWidth, kTagWidth), kVersionTag);
+}
+
 // Cards of every byte of a code page: the letters of the language, the undefined bytes (which
 // stand for the control characters of their value) and the contents' shifted characters.
 std::vector<Card> cardsOfEveryByte(const CodePage& page, const std::vector<std::string>& words) {
