@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +70,12 @@ struct LockedCardFile {
     }
     // Before a rewrite makes its own temporary file: only rewrites leave temporary files, so
     // only they clear what writers killed outright left, while the lock keeps live ones away.
-    void clearLeftovers() const { AtomicFile::removeLeftovers(path); }
+    // The ".bak" is written only by a conversion, under this same lock: the temporary files of
+    // a copy killed on its way there go too.
+    void clearLeftovers() const {
+        AtomicFile::removeLeftovers(path);
+        AtomicFile::removeLeftovers(legacyBackupPath(path));
+    }
 };
 
 // Under the lock: record n must still be the card the caller read.
@@ -141,16 +147,20 @@ int compareClassicTitles(const TitleKeys& keys, std::string_view a, std::string_
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The collator of the user's locale, made again only when the locale changes.
-const unicode::TitleCollator& unicodeTitleOrder() {
-    static std::string locale;
-    static std::unique_ptr<unicode::TitleCollator> collator;
-    const std::string now = unicode::userCollationLocale();
-    if (!collator || now != locale) {
-        collator = std::make_unique<unicode::TitleCollator>(now);
-        locale = now;
+// The collator of the user's collation locale as it is now: made again when the locale has
+// changed since (a process that sets LC_COLLATE or LC_ALL after its start), so that a pass
+// always sorts as the locale it runs under says. A pass keeps the one it started with.
+std::shared_ptr<const unicode::TitleCollator> unicodeTitleOrder() {
+    static std::mutex guard;
+    static std::string madeFor;
+    static std::shared_ptr<const unicode::TitleCollator> collator;
+    const std::string locale = unicode::userCollationLocale();
+    std::lock_guard<std::mutex> hold(guard);
+    if (!collator || locale != madeFor) {
+        collator = std::make_shared<const unicode::TitleCollator>(locale);
+        madeFor = locale;
     }
-    return *collator;
+    return collator;
 }
 
 // One title order for a whole pass: the code page's table or the collator, looked up once.
@@ -158,7 +168,7 @@ class TitleOrder {
 public:
     explicit TitleOrder(RecordLayout layout)
         : keys_(layout == RecordLayout::Classic ? &titleKeysOf(classicCodePage()) : nullptr),
-          collator_(layout == RecordLayout::Unicode ? &unicodeTitleOrder() : nullptr) {}
+          collator_(layout == RecordLayout::Unicode ? unicodeTitleOrder() : nullptr) {}
     int operator()(std::string_view a, std::string_view b) const {
         if (keys_) return compareClassicTitles(*keys_, a, b);
         return collator_->compare(trimTrailingBlanks(a), trimTrailingBlanks(b));
@@ -166,7 +176,7 @@ public:
 
 private:
     const TitleKeys* keys_;
-    const unicode::TitleCollator* collator_;
+    std::shared_ptr<const unicode::TitleCollator> collator_;
 };
 
 }  // namespace
@@ -322,6 +332,21 @@ void writeTagged(AtomicFile& out, RecordView r) {
     out.write(r.shape().tag);
 }
 
+// Records an insert moves on, copied as they are; but a classic record carrying the Unicode
+// tag (which no version of the program writes) is tagged: moved to record 4, where a Unicode
+// file's record 1 ends, it would make the whole file read as a Unicode one.
+void writeCopied(AtomicFile& out, RecordBlock block) {
+    const bool classic = block.layout() == RecordLayout::Classic;
+    if (!classic || std::none_of(block.begin(), block.end(), [](RecordView r) { return r.tag() == kUnicodeTag; })) {
+        out.write(block.bytes());
+        return;
+    }
+    for (RecordView r : block) {
+        if (r.tag() == kUnicodeTag) writeTagged(out, r);
+        else out.write(r.bytes());
+    }
+}
+
 }  // namespace
 
 int insertRecord(const fs::path& file, RecordView record, const Progress& progress) {
@@ -357,13 +382,13 @@ int insertRecord(const fs::path& file, RecordView record, const Progress& progre
     int placed = 0;
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
         if (placed) {
-            out.write(block.bytes());
+            writeCopied(out, block);
             i += static_cast<int>(block.size());
         } else {
             for (RecordView r : block) {
                 ++i;
                 if (placed) {
-                    out.write(r.bytes());
+                    writeCopied(out, RecordBlock(r.bytes().data(), 1, r.layout()));
                 } else if (order(record.title(), r.title()) < 0) {
                     placed = i;
                     out.write(record.bytes());
@@ -452,9 +477,9 @@ std::vector<int> unicodeTitleOrderOf(const fs::path& file, const CardFileCheck& 
         for (RecordView r : block) titles.push_back(page.toUtf8(trimTrailingBlanks(r.title())));
     std::vector<int> order(titles.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i) + 1;
-    const unicode::TitleCollator& collator = unicodeTitleOrder();
+    const std::shared_ptr<const unicode::TitleCollator> collator = unicodeTitleOrder();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return collator.compare(titles[static_cast<std::size_t>(a - 1)], titles[static_cast<std::size_t>(b - 1)]) < 0;
+        return collator->compare(titles[static_cast<std::size_t>(a - 1)], titles[static_cast<std::size_t>(b - 1)]) < 0;
     });
     return order;
 }

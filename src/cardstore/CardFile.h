@@ -170,7 +170,9 @@ int compareTitles(RecordLayout layout, std::string_view a, std::string_view b);
 
 // Inserts a record at its place in title order and returns its record number: after every
 // card whose title is less than or equal to its own, before the first greater one. A title
-// greater than the last card's is appended as one record; anything else rewrites the file.
+// greater than the last card's is appended as one record; anything else rewrites the file,
+// tagging the records before the new one and copying those after it as they are (but a classic
+// record carrying the Unicode tag gets the classic tag, so the file never reads as Unicode).
 // An empty file takes a record of either layout; otherwise a record of another layout than the
 // file's is refused with CardFileChangedError. Throws CardFileFullError when the file already
 // holds kMaxCards cards.

@@ -71,10 +71,13 @@ constexpr std::string_view kUsage =
     "what it imported and left out. Its cards go into a classic file when the Cardfile file's\n"
     "code page is the classic one, else (or with --unicode) into a Unicode card file.\n";
 
-// The settings store quiddex-cli reads: the program's own.
-std::unique_ptr<SettingsStore>& settingsStore() {
-    static std::unique_ptr<SettingsStore> store;
-    return store;
+// The settings store quiddex-cli reads: the program's own, at the path the environment names
+// for this run (a caller running several commands in one process may name another between them).
+SettingsStore& settingsStore() {
+    static std::unique_ptr<IniSettingsStore> store;
+    const fs::path path = IniSettingsStore::defaultPath();
+    if (!store || store->file() != path) store = std::make_unique<IniSettingsStore>(path);
+    return *store;
 }
 
 // The command line itself is wrong: reported with the usage text.
@@ -413,7 +416,7 @@ void runShow(const CommandLine& line, Terminal& term) {
 
 // The layout a card takes in a file with no cards yet: Unicode when asked for or set.
 RecordLayout newFileLayout(const CommandLine& line) {
-    return line.unicode || readCardTextSettings(*settingsStore()).newFilesUnicode ? RecordLayout::Unicode
+    return line.unicode || readCardTextSettings(settingsStore()).newFilesUnicode ? RecordLayout::Unicode
                                                                                     : RecordLayout::Classic;
 }
 
@@ -465,9 +468,15 @@ void runAdd(const CommandLine& line, Terminal& term) {
                            "; nothing was added. Give --convert to make it a Unicode card file first, "
                            "--unicode for a new file, or --lossy to store '?' in their place");
     }
-    if (!check) openCardFile(file);  // creates it empty
-    else bringUpToDate(file, *check, term.err);
-    if (!lost.empty() && line.convert) {
+    const bool toUnicode = !lost.empty() && line.convert;
+    if (!check) {
+        openCardFile(file);  // creates it empty
+    } else if (!toUnicode) {
+        bringUpToDate(file, *check, term.err);
+    }
+    if (toUnicode) {
+        // An older-layout file goes to the Unicode layout in one step, so that its ".bak" is
+        // the older file itself rather than an intermediate classic copy.
         if (holdsCards) convertWithNote(file, term.err);
         layout = RecordLayout::Unicode;
     }
@@ -711,8 +720,7 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         }
         const CommandEntry* entry = nullptr;
         CommandLine line = parseCommandLine(args, entry);
-        if (!settingsStore()) settingsStore() = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultPath());
-        applyCardTextSettings(readCardTextSettings(*settingsStore()));
+        applyCardTextSettings(readCardTextSettings(settingsStore()));
         // import's --codepage is the Cardfile file's; every other command's, the card file's.
         if (line.codePage && entry->options != Options::Import) setClassicCodePage(codePageNumber(*line.codePage));
         entry->run(line, term);

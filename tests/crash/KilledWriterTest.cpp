@@ -192,7 +192,8 @@ protected:
     // Kills a child running work just before its first, second, third... call through the
     // file-access seam, until a run gets through every call.
     void killBeforeEachFileCall(const std::string& name, const fs::path& target, const std::vector<std::string>& expected,
-                                const std::function<void()>& reset, const std::function<void()>& work) {
+                                const std::function<void()>& reset, const std::function<void()>& work,
+                                const std::function<std::string()>& alsoCheck = {}) {
         SCOPED_TRACE(name);
         reset();
         const std::optional<std::string> before = bytesOf(target);
@@ -213,6 +214,10 @@ protected:
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "call " << killedAt << ": status " << status;
             const std::optional<std::string> now = bytesOf(target);
             ASSERT_TRUE(now == before || now == after) << "killed before call " << killedAt << ": neither old nor new";
+            if (alsoCheck) {
+                const std::string wrong = alsoCheck();
+                ASSERT_TRUE(wrong.empty()) << "killed before call " << killedAt << ": " << wrong;
+            }
             for (const std::string& left : filesIn(dir.path())) {
                 if (std::find(expected.begin(), expected.end(), left) == expected.end()) {
                     ASSERT_TRUE(isTemporaryName(left)) << "killed before call " << killedAt << ": " << left;
@@ -326,6 +331,84 @@ TEST_F(KilledWriterTest, SettingsAndSaveAsCopyLeaveTheOldFileOrTheNew) {
          }},
     };
     for (const KilledWrite& w : writes) killAtMomentsSpreadOverTheWrite(w);
+}
+
+// The conversion to a Unicode card file: the classic file copied to its ".bak", then replaced by
+// the Unicode records. Killed anywhere, the card file is the old one or the new one, the ".bak"
+// is absent or the whole old file, and the next write clears the temporary files of both.
+class KilledConversionTest : public KilledWriterTest {
+protected:
+    const fs::path file = dir / "cards.quidx";
+    const fs::path backup = dir / "cards.bak";
+
+    // The ".bak" is made only by the copy's rename: never a part of the old file.
+    std::function<std::string()> backupAbsentOrWhole(const std::string& old) {
+        return [this, old]() -> std::string {
+            if (!fs::exists(backup)) return "";
+            return readBytes(backup) == old ? "" : "the .bak holds " + std::to_string(fs::file_size(backup)) + " other bytes";
+        };
+    }
+};
+
+// Cards in classic order whose last title ("Äpfel", after "Z" in the code page) comes first in
+// the Unicode order: the conversion sorts the titles and reads the records in their new order.
+std::string cardsToResort(int count) {
+    std::vector<Card> cards = numberedCards(count - 1);
+    cards.push_back({"\xC4pfel", "the first card once converted"});
+    return cardFileBytes(cards);
+}
+
+TEST_F(KilledConversionTest, CliConvertLeavesTheOldFileOrTheNew) {
+    const std::string original = cardsToResort(kCards);
+    // The conversion renames a new file over the card file and only reads the old one, so the
+    // old file is put back as a second link to one untouched copy.
+    TempDir elsewhere;
+    const fs::path untouched = elsewhere / "cards.quidx";
+    writeBytes(untouched, original);
+    auto reset = [&] {
+        // What killed runs left is counted after each run; removed here, so that hundreds of
+        // partial copies of tens of megabytes do not pile up on the disk.
+        AtomicFile::removeLeftovers(file);
+        AtomicFile::removeLeftovers(backup);
+        fs::remove(backup);
+        if (fs::exists(file) && fs::equivalent(file, untouched)) return;
+        fs::remove(file);
+        fs::create_hard_link(untouched, file);
+    };
+    const KilledWrite convert{"convert", file, {"cards.bak", "cards.quidx"}, reset,
+                              [&] { return startCli({"convert", file.string()}); },
+                              [&] {
+                                  ASSERT_TRUE(finishedWell(waitFor(startCli({"convert", file.string()}))));
+                                  ASSERT_TRUE(finishedWell(waitFor(startCli({"remove", file.string(), "1"}))));
+                              },
+                              backupAbsentOrWhole(original)};
+    killAtMomentsSpreadOverTheWrite(convert);
+    EXPECT_EQ(readBytes(untouched), original) << "the conversion wrote into the card file it replaced";
+}
+
+// Just before each call through the file-access seam, in either of the conversion's paths: a
+// file already in the Unicode order (read through a block at a time) and one to be sorted (read
+// by record). The temporary files of every kill stay until the next write, which clears them.
+TEST_F(KilledConversionTest, KilledBeforeAnyFileCallTheConversionIsOldOrNew) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"convert in order", cardFileBytes(numberedCards(2000))},  // more than one block
+        {"convert and sort", cardsToResort(40)},
+    };
+    for (const Case& c : cases) {
+        auto reset = [&] {
+            fs::remove(backup);
+            writeBytes(file, c.bytes);
+        };
+        killBeforeEachFileCall(c.name, file, {"cards.bak", "cards.quidx"}, reset, [&] { convertToUnicode(file); },
+                               backupAbsentOrWhole(c.bytes));
+        reset();
+        removeRecord(file, 1);
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"cards.quidx"}) << c.name;
+    }
 }
 
 // The import's "Save as" to another disk: a copy into a temporary file beside the target,

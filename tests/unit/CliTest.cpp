@@ -1,6 +1,9 @@
 #include "cli/Cli.h"
 
 #include "cardstore/CardRecord.h"
+#include "cardstore/LegacyCardFile.h"
+#include "cardstore/TextCodec.h"
+#include "cardstore/UnicodeText.h"
 #include "fixtures/CardfileWriter.h"
 #include "fixtures/TestFiles.h"
 
@@ -12,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -264,6 +268,18 @@ TEST(Cli, FailuresExitWithAMessageAndWriteNothing) {
         {{"import", "FILE", "NEW"}, 1, "Not a Windows 3.1 cardfile"},
         {{"import", "MISSING", "NEW"}, 1, "Not a Windows 3.1 cardfile"},
         {{"import", "CUT_CRD", "NEW"}, 1, "A long record has caused an error"},
+        // Code pages, encodings and conversion.
+        {{"count", "FILE", "--codepage", "437"}, 2, "not a code page this program knows"},
+        {{"list", "FILE", "--codepage"}, 2, "needs a value"},
+        {{"export", "FILE", "OUT", "--encoding", "latin1"}, 2, "--encoding takes utf-8 or codepage"},
+        {{"add", "FILE", "Title", "--convert", "--lossy"}, 2, "only one of --convert and --lossy"},
+        {{"add", "FILE", "Łódź"}, 1, "cannot hold \"Ł\" \"ź\"; nothing was added"},
+        {{"add", "LEGACY", "\xE6\x9D\x8E"}, 1, "cannot hold"},
+        {{"convert"}, 2, "wrong number of arguments"},
+        {{"convert", "MISSING"}, 1, "no such file"},
+        {{"convert", "NOTCARD"}, 1, "not a card file"},
+        {{"convert", "UNTAGGED"}, 1, "not a card file"},
+        {{"convert", "SELFISH"}, 1, "card file itself"},
         // A title must stay on one line of the title list.
         {{"add", "FILE", "Two\nlines"}, 1, "line break"},
         // A file name shown in a message cannot break its line or send commands to the terminal.
@@ -702,6 +718,411 @@ TEST(Cli, PrintSendsThePrintersBytesToAFileACommandOrStandardOutput) {
         toCommand[2] = "|dd of=" + (dir / "queue.out").string() + " status=none";
         EXPECT_EQ(runTool(toCommand).status, 0);
         EXPECT_TRUE(readBytes(dir / "queue.out") == c.sent);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unicode card files and code pages
+
+// A settings folder of the test's own (what a user's settings say must not decide a test) and
+// the root collation order, whatever the machine's locale.
+class UnicodeCli : public ::testing::Test {
+protected:
+    UnicodeCli() { useSettings(""); }
+
+    TempDir dir;
+    ScopedEnvironment locale{"LC_ALL", "C"};
+
+    std::string path(std::string_view name) const { return (dir / name).string(); }
+
+    // A settings file holding these lines, as the program writes it, in a folder of its own:
+    // a file rewritten in place within the clock's tick could look unchanged to the store.
+    void useSettings(const std::string& lines) {
+        configHome_.reset();
+        config_.reset();
+        config_.emplace();
+        configHome_.emplace("XDG_CONFIG_HOME", config_->path().string());
+        fs::create_directories(config_->path() / "quiddex");
+        writeBytes(config_->path() / "quiddex" / "settings.ini", "[Penwick/quidxOptions]\n" + lines);
+    }
+
+private:
+    std::optional<TempDir> config_;
+    std::optional<ScopedEnvironment> configHome_;
+};
+
+// A Unicode field as the export and the print write it: padded with blanks to its characters.
+std::string paddedToCharacters(const std::string& text, std::size_t characters) {
+    return text + std::string(characters - unicode::countCharacters(text), ' ');
+}
+
+TEST_F(UnicodeCli, CardsInEveryScriptRoundTripThroughEveryCommand) {
+    struct Case {
+        const char* name;
+        std::string title;
+        std::string contents;  // as typed: line breaks LF
+        std::string titleNeedle;
+        std::string contentsNeedle;
+    };
+    const Case cases[] = {
+        {"Latin with accents", "Ångström Çà Ñoño", "café naïve\nÉcole ŒUVRE", "ÅNGSTRÖM", "œuvre"},
+        {"Greek", "Οδυσσέας", "Ελληνικά κείμενα", "ΟΔΥΣΣΈΑΣ", "ΚΕΊΜΕΝΑ"},
+        {"Cyrillic", "Москва", "Кириллица\nЁлка", "москва", "ЁЛКА"},
+        {"Hebrew", "עברית", "שלום עולם", "עבר", "עולם"},
+        {"Arabic", "العربية", "مرحبا بالعالم", "عرب", "بالعالم"},
+        {"CJK", "李小龍", "漢字 かな カナ 한국어", "小", "カナ"},
+        {"emoji of four bytes", "😀 Party 🎉", "👍🏽 family 👨‍👩‍👧", "PARTY 🎉", "👨‍👩‍👧"},
+        {"combining marks", "Cafe\u0301 n\u0303", "a\u0308\u0304 o\u0323\u0302", "CAFE\u0301", "o\u0323\u0302"},
+        {"a full title of emoji and a full text", repeated("😀", 64), repeated("李", 299) + "\n" + repeated("😀", 299),
+         "😀😀", "李李"},
+    };
+    const std::string hyphens(30, '-');
+    const std::string eject = "\x1b&l0H\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        const std::string file = (here / "cards.quidx").string();
+        const std::string out = (here / "out.txt").string();
+        const std::string stored = withCardLineBreaks(c.contents);
+
+        CliResult added = runTool({"add", file, c.title, c.contents, "--unicode"});
+        ASSERT_EQ(added.status, 0) << added.err;
+        EXPECT_EQ(added.out, "1\n");
+        EXPECT_EQ(added.err, "");
+        EXPECT_TRUE(readBytes(file) == unicodeRecordBytes({c.title, stored}));
+
+        EXPECT_EQ(runTool({"list", file}).out, c.title + "\n");
+        EXPECT_EQ(runTool({"show", file, "1"}).out, c.title + "\n" + c.contents + "\n");
+        EXPECT_EQ(runTool({"search", file, c.titleNeedle, "--titles"}).out, "1\n");
+        EXPECT_EQ(runTool({"search", file, c.contentsNeedle, "--contents"}).out, "1\n");
+        EXPECT_EQ(runTool({"search", file, c.contentsNeedle, "--titles"}).out, "");
+
+        const std::string title64 = paddedToCharacters(c.title, 64);
+        const std::string text600 = paddedToCharacters(stored, 600);
+        ASSERT_EQ(runTool({"export", file, out}).status, 0);
+        EXPECT_TRUE(readBytes(out) == title64 + "\r\n" + text600 + "\r\n\r\n");
+        ASSERT_EQ(runTool({"print", file, out, "--card", "1"}).status, 0);
+        EXPECT_TRUE(readBytes(out) == file + "\r\n\r\n" + c.title + "\r\n" + hyphens + "\r\n" + stored + "\r\n \r\n" + eject);
+        ASSERT_EQ(runTool({"print", file, out, "--all"}).status, 0);
+        EXPECT_TRUE(readBytes(out) == title64 + "\r\n" + hyphens + "\r\n" + text600 +
+                                          "\r\n \r\n***************************** \r\n \r\n" + eject);
+    }
+}
+
+// Fields hold 64 and 600 characters (code points, a line break two), cut where a character
+// begins and never between CR and LF, with a note for each cut.
+TEST_F(UnicodeCli, TitlesAndTextsAreCutToWholeCharacters) {
+    const std::string titleCut = "quiddex-cli: note: the title was cut to the 64 characters a card title holds\n";
+    const std::string contentsCut =
+        "quiddex-cli: note: the contents were cut to the 600 characters a card holds (a line break counts two)\n";
+    struct Case {
+        const char* name;
+        std::string title;
+        std::string contents;  // as typed
+        std::string storedTitle;
+        std::string storedContents;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"exactly full", repeated("李", 64), repeated("Ω", 598) + "\n", repeated("李", 64), repeated("Ω", 598) + "\r\n", ""},
+        {"65 emoji", repeated("😀", 65), "", repeated("😀", 64), "", titleCut},
+        {"a combining mark past the 64th character", repeated("a", 63) + "e\u0301", "", repeated("a", 63) + "e", "",
+         titleCut},
+        {"601 emoji", "T", repeated("😀", 601), "T", repeated("😀", 600), contentsCut},
+        {"a line break that does not fit whole", "T", repeated("李", 599) + "\n李", "T", repeated("李", 599), contentsCut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        CliResult r = runTool({"add", (here / "new.quidx").string(), c.title, c.contents, "--unicode"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(readBytes(here / "new.quidx") == unicodeRecordBytes({c.storedTitle, c.storedContents}));
+    }
+}
+
+// In a Unicode file letters match after full case folding unless --match-case is given.
+TEST_F(UnicodeCli, SearchFoldsCaseFullyUnlessMatchCaseIsGiven) {
+    writeBytes(path("cards.quidx"), unicodeFileBytes({{"STRASSE", "Grüße aus Köln"},
+                                                      {"Straße", ""},
+                                                      {"İstanbul", "ΟΔΥΣΣΕΥΣ"}}));
+    struct Case {
+        std::string needle;
+        std::vector<std::string> options;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"straße", {"--titles"}, "1\n2\n"},
+        {"straße", {"--titles", "--match-case"}, ""},
+        {"Straße", {"--titles", "--match-case"}, "2\n"},
+        {"STRASSE", {"--titles", "--match-case"}, "1\n"},
+        {"İSTANBUL", {"--titles"}, "3\n"},
+        {"İSTANBUL", {"--titles", "--match-case"}, ""},
+        {"İstanbul", {"--titles", "--match-case"}, "3\n"},
+        {"i\u0307stanbul", {"--titles"}, "3\n"},  // İ folds to i and a combining dot
+        {"GRÜSSE", {"--contents"}, "1\n"},
+        {"grüße", {"--contents", "--match-case"}, ""},
+        {"Grüße", {"--contents", "--match-case"}, "1\n"},
+        {"οδυσσευς", {"--contents"}, "3\n"},  // the final sigma folds like the others
+        {"日本", {"--contents"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"search", path("cards.quidx"), c.needle};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(describe(args));
+        CliResult r = runTool(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.found);
+    }
+}
+
+// The export writes a file's own encoding unless told otherwise; what the code page cannot hold
+// is written as '?' and counted.
+TEST_F(UnicodeCli, ExportWritesTheEncodingAsked) {
+    writeBytes(path("unicode.quidx"), unicodeFileBytes({{"Łódź", "李 😀 é"}}));
+    writeCardFile(path("classic.quidx"), {{"Caf\xE9", "Prix 5 \x80"}});
+    const std::string unicodeText = paddedToCharacters("Łódź", 64) + "\r\n" + paddedToCharacters("李 😀 é", 600) + "\r\n\r\n";
+    const std::string unicodeAsCodePage = padded("?\xF3" "d?", 64) + "\r\n" + padded("? ? \xE9", 600) + "\r\n\r\n";
+    const std::string classicText = padded("Caf\xE9", 64) + "\r\n" + padded("Prix 5 \x80", 600) + "\r\n\r\n";
+    const std::string classicAsUtf8 = paddedToCharacters("Café", 64) + "\r\n" + paddedToCharacters("Prix 5 €", 600) + "\r\n\r\n";
+    const std::string fourReplaced =
+        "quiddex-cli: note: 4 characters were written as '?', since Windows-1252 (Western) cannot hold them\n";
+    struct Case {
+        std::string file;
+        std::vector<std::string> encoding;
+        std::string text;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"unicode.quidx", {}, unicodeText, ""},
+        {"unicode.quidx", {"--encoding", "utf-8"}, unicodeText, ""},
+        {"unicode.quidx", {"--encoding", "codepage"}, unicodeAsCodePage, fourReplaced},
+        {"classic.quidx", {}, classicText, ""},
+        {"classic.quidx", {"--encoding", "codepage"}, classicText, ""},
+        {"classic.quidx", {"--encoding", "UTF-8"}, classicAsUtf8, ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& target : {path("out.txt"), std::string("-")}) {
+            std::vector<std::string> args = {"export", path(c.file), target};
+            args.insert(args.end(), c.encoding.begin(), c.encoding.end());
+            SCOPED_TRACE(describe(args));
+            CliResult r = runTool(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_TRUE((target == "-" ? r.out : readBytes(target)) == c.text);
+        }
+    }
+}
+
+// A classic file holds only its code page: add refuses other characters by name and writes
+// nothing, unless told to convert the file first or to store '?' in their place.
+TEST_F(UnicodeCli, AddToAClassicFileRefusesConvertsOrStoresQuestionMarks) {
+    const std::string title = "Łódź 李 😀";
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::string out;
+        std::string err;  // with FILE and BAK for the paths
+        std::vector<std::string> listed;
+        std::vector<std::string> files;
+    };
+    const std::vector<std::string> kept = {"cards.quidx"};
+    const std::string refused =
+        "quiddex-cli: FILE is a classic card file in Windows-1252 (Western), which cannot hold \"Ł\" \"ź\" \"李\" \"😀\"; "
+        "nothing was added. Give --convert to make it a Unicode card file first, --unicode for a new file, or "
+        "--lossy to store '?' in their place\n";
+    const Case cases[] = {
+        {{}, 1, "", refused, {"Apple", "Banana", "cherry"}, kept},
+        {{"--unicode"}, 1, "", refused, {"Apple", "Banana", "cherry"}, kept},  // only a new file is made Unicode
+        {{"--lossy"}, 0, "1\n",
+         "quiddex-cli: note: 4 characters were stored as '?', since Windows-1252 (Western) cannot hold \"Ł\" \"ź\" "
+         "\"李\" \"😀\"\n",
+         {"?ód? ? ?", "Apple", "Banana", "cherry"}, kept},
+        {{"--convert"}, 0, "4\n",
+         "quiddex-cli: note: FILE has been saved as BAK and converted to a Unicode card file\n",
+         {"Apple", "Banana", "cherry", title}, {"cards.bak", "cards.quidx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.options));
+        TempDir here;
+        const std::string file = (here / "cards.quidx").string();
+        writeCardFile(file, {{"Apple", "a"}, {"Banana", "b"}, {"cherry", "c"}});
+        const std::string before = readBytes(file);
+        std::vector<std::string> args = {"add", file, title, "text"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        CliResult r = runTool(args);
+
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        std::string err = std::regex_replace(c.err, std::regex("FILE"), file);
+        EXPECT_EQ(r.err, std::regex_replace(err, std::regex("BAK"), (here / "cards.bak").string()));
+        std::string listing;
+        for (const std::string& t : c.listed) listing += t + "\n";
+        EXPECT_EQ(runTool({"list", file}).out, listing);
+        EXPECT_EQ(filesIn(here.path()), c.files);
+        if (c.status != 0) {
+            EXPECT_TRUE(readBytes(file) == before);
+        }
+        if (fs::exists(here / "cards.bak")) {
+            EXPECT_TRUE(readBytes(here / "cards.bak") == before);
+        }
+    }
+}
+
+// An older-layout file converted by add --convert goes to the Unicode layout in one step: its
+// ".bak" is the older file itself, and one note tells so.
+TEST_F(UnicodeCli, AddConvertsAnOlderLayoutFileInOneStep) {
+    const std::string older = legacyFileBytes({{"Old one", "first"}, {"Old two", "second"}});
+    writeBytes(path("old.quidx"), older);
+
+    CliResult r = runTool({"add", path("old.quidx"), "李", "😀", "--convert"});
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quiddex-cli: note: " + path("old.quidx") + " has been saved as " + path("old.bak") +
+                         " and converted to a Unicode card file\n");
+    EXPECT_TRUE(readBytes(path("old.bak")) == older);
+    EXPECT_EQ(runTool({"list", path("old.quidx")}).out, "Old one\nOld two\n李\n");
+    EXPECT_EQ(titlesOf(path("old.quidx"), RecordLayout::Unicode), (std::vector<std::string>{"Old one", "Old two", "李"}));
+}
+
+// The code page of classic files: --codepage, else the settings file's "CodePage", else the
+// language's; a new file is Unicode with --unicode or the setting "NewFilesUnicode".
+TEST_F(UnicodeCli, TheCodePageComesFromTheOptionOrTheSettingsFile) {
+    const std::string lodz1250 = recordBytes({"\xA3\xF3" "d\x9F", ""});  // Łódź in Windows-1250
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::vector<std::string> options;
+        std::string stored;  // empty: refused
+    };
+    const Case cases[] = {
+        {"--codepage", "", {"--codepage", "1250"}, lodz1250},
+        {"the setting", "CodePage=1250\n", {}, lodz1250},
+        {"--codepage before the setting", "CodePage=1251\n", {"--codepage", "1250"}, lodz1250},
+        {"a setting that cannot hold it", "CodePage=1251\n", {}, ""},
+        {"an unknown code page set: the language's", "CodePage=437\n", {}, ""},
+        {"new files Unicode", "NewFilesUnicode=True\n", {}, unicodeRecordBytes({"Łódź", ""})},
+        {"--unicode", "", {"--unicode"}, unicodeRecordBytes({"Łódź", ""})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        useSettings(c.settings);
+        const std::string file = (here / "new.quidx").string();
+        std::vector<std::string> args = {"add", file, "Łódź"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        CliResult r = runTool(args);
+
+        if (c.stored.empty()) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("cannot hold \"Ł\""), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(file));
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(readBytes(file) == c.stored);
+        std::vector<std::string> list = {"list", file};
+        if (!c.options.empty() && c.options[0] == "--codepage") list.insert(list.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(runTool(list).out, "Łódź\n");
+    }
+    // The same bytes read in another code page are other letters.
+    useSettings("");
+    writeBytes(path("1250.quidx"), lodz1250);
+    EXPECT_EQ(runTool({"list", path("1250.quidx")}).out, "£ódŸ\n");
+    EXPECT_EQ(runTool({"list", path("1250.quidx"), "--codepage", "1250"}).out, "Łódź\n");
+    useSettings("CodePage=1250\n");
+    EXPECT_EQ(runTool({"list", path("1250.quidx")}).out, "Łódź\n");
+}
+
+TEST_F(UnicodeCli, ConvertMakesAClassicFileUnicodeOnce) {
+    const std::string classic = cardFileBytes({{"Zebra", "z"}, {"\xC4pfel", "\xE4"}});
+    const std::string older = legacyFileBytes({{"Old", "x"}});
+    const std::string unicode = unicodeFileBytes({{"李", "😀"}});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string err;  // FILE and BAK for the paths
+        std::string listed;
+    };
+    const std::string converted = "quiddex-cli: note: FILE has been saved as BAK and converted to a Unicode card file\n";
+    const Case cases[] = {
+        {"classic", classic, converted, "Äpfel\nZebra\n"},
+        {"older layout", older, converted, "Old\n"},
+        {"Unicode", unicode, "quiddex-cli: note: FILE is a Unicode card file already\n", "李\n"},
+        {"empty", "", "quiddex-cli: note: FILE holds no cards; its first card decides its layout (add --unicode)\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        const std::string file = (here / "cards.quidx").string();
+        const std::string bak = (here / "cards.bak").string();
+        writeBytes(file, c.bytes);
+        const bool converts = c.err == converted;
+
+        CliResult r = runTool({"convert", file});
+
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::regex_replace(std::regex_replace(c.err, std::regex("FILE"), file), std::regex("BAK"), bak));
+        EXPECT_EQ(runTool({"list", file}).out, c.listed);
+        if (converts) {
+            EXPECT_TRUE(readBytes(bak) == c.bytes);
+            EXPECT_EQ(checkCardFile(file).layout, CardFileLayout::Unicode);
+            // Once is enough.
+            const std::string after = readBytes(file);
+            EXPECT_EQ(runTool({"convert", file}).err, "quiddex-cli: note: " + file + " is a Unicode card file already\n");
+            EXPECT_TRUE(readBytes(file) == after);
+        } else {
+            EXPECT_TRUE(readBytes(file) == c.bytes);
+            EXPECT_FALSE(fs::exists(bak));
+        }
+    }
+}
+
+// A Unicode card's control characters reach the terminal escaped, as a classic card's do: C0
+// and DEL, the C1 controls (both their bytes) and every byte that is not well-formed UTF-8.
+TEST_F(UnicodeCli, ControlCharactersInUnicodeCardsAreShownEscaped) {
+    struct Case {
+        std::string title;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\x1B[2Jclear", "\\e[2Jclear"},
+        {"ring\x07", "ring\\x07"},
+        {"tab\there", "tab\\there"},
+        {"del\x7F", "del\\x7F"},
+        {"C:\\cards", "C:\\\\cards"},
+        {"csi \xC2\x9B" "2J", "csi \\xC2\\x9B2J"},
+        {"nel\xC2\x85", "nel\\xC2\\x85"},
+        {"nbsp\xC2\xA0" "and ä 李 😀", "nbsp\xC2\xA0" "and ä 李 😀"},
+        {"bad \xFF\xFE", "bad \\xFF\\xFE"},
+        {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
+        {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+        {"past U+10FFFF \xF4\x90\x80\x80", "past U+10FFFF \\xF4\\x90\\x80\\x80"},
+        {"cut \xF0\x9F\x98", "cut \\xF0\\x9F\\x98"},
+        {"cut \xE6\x9D" "x", "cut \\xE6\\x9Dx"},
+    };
+    std::vector<Card> cards;
+    std::string listing;
+    for (const Case& c : cases) {
+        cards.push_back({c.title, "a\r\nb\nc\rd\x1B]0;owned\x07\te\\f\xC2\x9B\xFF 李\r\n\r\nlast"});
+        listing += c.shown + "\n";
+    }
+    writeBytes(path("odd.quidx"), unicodeFileBytes(cards));
+
+    CliResult list = runTool({"list", path("odd.quidx")});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, listing);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].shown);
+        CliResult show = runTool({"show", path("odd.quidx"), std::to_string(i + 1)});
+        EXPECT_EQ(show.status, 0) << show.err;
+        EXPECT_EQ(show.out, cases[i].shown + "\na\nb\\nc\\rd\\e]0;owned\\x07\\te\\\\f\\xC2\\x9B\\xFF 李\n\nlast\n");
+        EXPECT_EQ(show.out.find_first_of("\x07\x1B\x7F"), std::string::npos);
+        EXPECT_EQ(show.out.find("\xC2\x9B"), std::string::npos);
     }
 }
 
