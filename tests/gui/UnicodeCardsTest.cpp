@@ -35,12 +35,6 @@ const QString kNamed = QStringLiteral("\"Ł\" \"ź\" \"李\" \"😀\"");
 
 using StoredText = std::pair<std::string, std::string>;  // title, contents (CR LF)
 
-std::string unicodeFileBytes(const std::vector<Card>& cards) {
-    std::string bytes;
-    for (const Card& c : cards) bytes += std::string(cardFor(RecordLayout::Unicode, c.title, c.contents).bytes());
-    return bytes;
-}
-
 // Every card of a file of either layout, as UTF-8 text.
 std::vector<StoredText> cardsIn(const fs::path& file) {
     std::vector<StoredText> cards;
