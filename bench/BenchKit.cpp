@@ -2,6 +2,7 @@
 
 #include "cardstore/CardRecord.h"
 #include "cardstore/TextCodec.h"
+#include "cardstore/UnicodeText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <sys/mman.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 namespace quiddex::bench {
 namespace {
@@ -98,23 +100,47 @@ std::string middleTitle(int count) {
     return cardTitle((count + 1) / 2) + " and a half";
 }
 
+BatchWriter::BatchWriter(const fs::path& file, std::size_t batchBytes)
+    : file_(file),
+      fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+      batchBytes_(batchBytes) {
+    if (fd_ < 0) fail("cannot open", file);
+    batch_.reserve(batchBytes_);
+}
+
+BatchWriter::~BatchWriter() {
+    try {
+        close();
+    } catch (const std::exception&) {
+    }
+}
+
+void BatchWriter::write(std::string_view bytes) {
+    batch_.append(bytes);
+    if (batch_.size() >= batchBytes_) {
+        writeAll(fd_, batch_.data(), batch_.size(), file_);
+        batch_.clear();
+    }
+}
+
+void BatchWriter::close() {
+    if (fd_ < 0) return;
+    const int fd = std::exchange(fd_, -1);
+    Fd closer(fd);
+    writeAll(fd, batch_.data(), batch_.size(), file_);
+    batch_.clear();
+}
+
 void writeCardFile(const fs::path& file, int count) {
-    Fd out(file, O_WRONLY | O_CREAT | O_TRUNC);
-    // A few records at a time: the benchmark's own memory stays small before it measures any.
-    constexpr int kBatch = 64;
-    std::string batch;
-    batch.reserve(kBatch * sizeof(CardRecord));
+    BatchWriter out(file, 64 * sizeof(CardRecord));
     for (int n = 1; n <= count; ++n) {
         std::string text = "Notes on card " + std::to_string(n) +
                            "\r\nPhone 555-" + std::to_string(1000 + n % 9000) +
                            "\r\nSeen on the " + std::to_string(1 + n % 28) + "th, to call back {soon}.";
         CardRecord r = CardRecord::make(cardTitle(n), EncodeText(text));
-        batch.append(reinterpret_cast<const char*>(&r), sizeof r);
-        if (n % kBatch == 0 || n == count) {
-            writeAll(out.get(), batch.data(), batch.size(), file);
-            batch.clear();
-        }
+        out.write(std::string_view(reinterpret_cast<const char*>(&r), sizeof r));
     }
+    out.close();
 }
 
 void rawRead(const fs::path& file) {
@@ -130,11 +156,14 @@ void rawRead(const fs::path& file) {
     }
 }
 
-void rawReadDecoding(const fs::path& file) {
+namespace {
+
+// Reads the file in whole records of recordSize and hands each to onRecord.
+template <typename OnRecord>
+void readWholeRecords(const fs::path& file, std::size_t recordSize, OnRecord onRecord) {
     Fd in(file, O_RDONLY);
     std::vector<char>& buffer = rawBuffer();
-    const std::size_t wholeRecords = buffer.size() / kRecordSize * kRecordSize;
-    volatile std::size_t sink = 0;
+    const std::size_t wholeRecords = buffer.size() / recordSize * recordSize;
     for (;;) {
         std::size_t filled = 0;
         while (filled < wholeRecords) {
@@ -146,12 +175,27 @@ void rawReadDecoding(const fs::path& file) {
             if (n == 0) break;
             filled += static_cast<std::size_t>(n);
         }
-        for (std::size_t at = 0; at + kRecordSize <= filled; at += kRecordSize) {
-            const auto* record = reinterpret_cast<const CardRecord*>(buffer.data() + at);
-            sink = sink + DecodeText(record->contents()).size();
-        }
+        for (std::size_t at = 0; at + recordSize <= filled; at += recordSize) onRecord(buffer.data() + at);
         if (filled < wholeRecords) return;
     }
+}
+
+}  // namespace
+
+void rawReadDecoding(const fs::path& file) {
+    volatile std::size_t sink = 0;
+    readWholeRecords(file, kRecordSize, [&](const char* at) {
+        const auto* record = reinterpret_cast<const CardRecord*>(at);
+        sink = sink + DecodeText(record->contents()).size();
+    });
+}
+
+void rawReadDecodingUnicode(const fs::path& file) {
+    volatile std::size_t sink = 0;
+    readWholeRecords(file, kUnicodeRecordSize, [&](const char* at) {
+        const auto* record = reinterpret_cast<const UnicodeCardRecord*>(at);
+        sink = sink + unicode::wellFormed(DecodeText(trimTrailingBlanks(record->contents()))).size();
+    });
 }
 
 void rawCopy(const fs::path& from, const fs::path& target) {

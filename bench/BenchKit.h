@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quiddex::bench {
@@ -43,11 +44,36 @@ std::string middleTitle(int count);
 // Writes a card file of count cards titled cardTitle(1..count), each with a few lines of text.
 void writeCardFile(const fs::path& file, int count);
 
+// Writes a file a batch of `batchBytes` at a time, so that the benchmark's own memory stays
+// small before it measures any. The batch size is part of what is measured: the page cache
+// keeps a file in pieces as large as the writes that made it, and reading large pieces is
+// faster, so each benchmark keeps the size its figures were first taken with.
+class BatchWriter {
+public:
+    BatchWriter(const fs::path& file, std::size_t batchBytes);
+    ~BatchWriter();
+    BatchWriter(const BatchWriter&) = delete;
+    BatchWriter& operator=(const BatchWriter&) = delete;
+    void write(std::string_view bytes);
+    // Writes what is left; the destructor does it too, without reporting a failure.
+    void close();
+
+private:
+    fs::path file_;
+    int fd_;
+    std::size_t batchBytes_;
+    std::string batch_;
+};
+
 // Reads the whole file with read(2) into a 1 MiB buffer.
 void rawRead(const fs::path& file);
 // Reads the whole file with read(2) in whole records and decodes every contents field: the
 // least any contents search must do.
 void rawReadDecoding(const fs::path& file);
+// The same for a Unicode card file: every record read whole, and the used part of every
+// contents field (its trailing blanks left off) decoded and made well-formed UTF-8. That is
+// the least any contents search of a Unicode file must do before it folds and compares.
+void rawReadDecodingUnicode(const fs::path& file);
 // A copy as durable as a card file rewrite: read the file, write it to a new file beside
 // target, fsync it, rename it over target and fsync the folder.
 void rawCopy(const fs::path& from, const fs::path& target);

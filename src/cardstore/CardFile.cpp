@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -121,22 +122,6 @@ struct TitleKeys {
     }
 };
 
-const TitleKeys& titleKeysOf(const CodePage& page) {
-    // One table per code page, made on first use; the program uses one or two.
-    static std::array<std::unique_ptr<TitleKeys>, 16> tables;
-    static std::array<const CodePage*, 16> pages{};
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i] == &page) return *tables[i];
-        if (!pages[i]) {
-            tables[i] = std::make_unique<TitleKeys>(page);
-            pages[i] = &page;
-            return *tables[i];
-        }
-    }
-    static TitleKeys last(page);
-    return last;
-}
-
 int compareClassicTitles(const TitleKeys& keys, std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -167,7 +152,7 @@ std::shared_ptr<const unicode::TitleCollator> unicodeTitleOrder() {
 class TitleOrder {
 public:
     explicit TitleOrder(RecordLayout layout)
-        : keys_(layout == RecordLayout::Classic ? &titleKeysOf(classicCodePage()) : nullptr),
+        : keys_(layout == RecordLayout::Classic ? &tableOf<TitleKeys>(classicCodePage()) : nullptr),
           collator_(layout == RecordLayout::Unicode ? unicodeTitleOrder() : nullptr) {}
     int operator()(std::string_view a, std::string_view b) const {
         if (keys_) return compareClassicTitles(*keys_, a, b);
@@ -319,7 +304,7 @@ TitleList listTitles(const fs::path& file) {
 }
 
 int compareTitles(std::string_view a, std::string_view b) {
-    return compareClassicTitles(titleKeysOf(classicCodePage()), a, b);
+    return compareClassicTitles(tableOf<TitleKeys>(classicCodePage()), a, b);
 }
 
 int compareTitles(RecordLayout layout, std::string_view a, std::string_view b) { return TitleOrder(layout)(a, b); }
@@ -484,6 +469,66 @@ std::vector<int> unicodeTitleOrderOf(const fs::path& file, const CardFileCheck& 
     return order;
 }
 
+// Records of a checked classic or older-layout file read by number, as classic records (an
+// older-layout record converted as convertLegacyFile converts it), consecutive ones at once.
+class ClassicRecordsByNumber {
+public:
+    // A file of fewer cards than a block gets buffers of just its size.
+    ClassicRecordsByNumber(const File& in, const CardFileCheck& check)
+        : in_(in),
+          legacy_(check.isLegacy()),
+          size_(legacy_ ? kLegacyRecordSize : kRecordSize),
+          blockRecords_(std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(check.count))),
+          raw_(blockRecords_ * size_),
+          converted_(legacy_ ? blockRecords_ : 0) {}
+    std::size_t blockRecords() const { return blockRecords_; }
+
+    // Records first .. first + count - 1 (count at most blockRecords()).
+    RecordBlock read(int first, std::size_t count) {
+        const std::size_t want = count * size_;
+        const std::size_t got = in_.readAt(raw_.data(), want, static_cast<std::uint64_t>(first - 1) * size_);
+        std::memset(raw_.data() + got, ' ', want - got);  // a part not present reads as blanks
+        if (!legacy_) return {raw_.data(), count, RecordLayout::Classic};
+        const auto* old = reinterpret_cast<const LegacyCardRecord*>(raw_.data());
+        std::transform(old, old + count, converted_.begin(), convertedRecord);
+        return {reinterpret_cast<const char*>(converted_.data()), count, RecordLayout::Classic};
+    }
+
+private:
+    const File& in_;
+    bool legacy_;
+    std::size_t size_;
+    std::size_t blockRecords_;
+    std::vector<char> raw_;
+    std::vector<CardRecord> converted_;
+};
+
+// Classic records converted to the Unicode layout where they are written from, a block at a
+// time: no copy of a record between its conversion and the write.
+class UnicodeRecordBlocks {
+public:
+    // count: the records to come; fewer than a block get a block of just that size.
+    UnicodeRecordBlocks(AtomicFile& out, int count)
+        : out_(out),
+          blockRecords_(std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count))),
+          block_(new UnicodeCardRecord[blockRecords_]) {}
+
+    void add(RecordView classic) {
+        ::new (&block_[used_]) UnicodeCardRecord(asUnicodeCard(classic));  // made in place
+        if (++used_ == blockRecords_) flush();
+    }
+    void flush() {
+        out_.write(block_.get(), used_ * sizeof(UnicodeCardRecord));
+        used_ = 0;
+    }
+
+private:
+    AtomicFile& out_;
+    std::size_t blockRecords_;
+    std::unique_ptr<UnicodeCardRecord[]> block_;
+    std::size_t used_ = 0;
+};
+
 }  // namespace
 
 int findCard(const fs::path& file, RecordView card) {
@@ -514,39 +559,35 @@ fs::path convertToUnicode(const fs::path& file, const std::function<void(const f
 
     locked.clearLeftovers();
     AtomicFile out(file);
+    UnicodeRecordBlocks converted(out, check.count);
     const bool inFileOrder = std::is_sorted(order.begin(), order.end());
     if (inFileOrder) {
         // Nearly every file already lies in the new order: one pass, a block at a time.
         AnyLayoutReader reader(file, check);
         int done = 0;
         for (auto block = reader.next(); !block.empty(); block = reader.next()) {
-            for (RecordView r : block) {
-                UnicodeCardRecord u = asUnicodeCard(r);
-                out.write(&u, sizeof u);
-            }
+            for (RecordView r : block) converted.add(r);
             done += static_cast<int>(block.size());
             if (progress) progress(done, check.count);
         }
     } else {
-        const File& in = locked.file();
-        const std::size_t size = check.isLegacy() ? kLegacyRecordSize : kRecordSize;
+        ClassicRecordsByNumber records(locked.file(), check);
         int done = 0;
-        for (int n : order) {
-            CardRecord card = CardRecord::blank();
-            LegacyCardRecord old;
-            const std::uint64_t at = static_cast<std::uint64_t>(n - 1) * size;
-            if (check.isLegacy()) {
-                in.readAt(&old, sizeof old, at);  // a checked older-layout file holds whole records
-                card = convertedRecord(old);
-            } else {
-                in.readAt(&card, sizeof card, at);  // a part not present stays blank
+        for (std::size_t i = 0; i < order.size();) {
+            // Cards that follow each other in both orders are read at once.
+            std::size_t run = 1;
+            while (i + run < order.size() && run < records.blockRecords() &&
+                   order[i + run] == order[i] + static_cast<int>(run))
+                ++run;
+            for (RecordView r : records.read(order[i], run)) {
+                converted.add(r);
+                if (progress && ++done % 512 == 0) progress(done, check.count);
             }
-            UnicodeCardRecord u = asUnicodeCard(card);
-            out.write(&u, sizeof u);
-            if (progress && ++done % 512 == 0) progress(done, check.count);
+            i += run;
         }
         if (progress) progress(check.count, check.count);
     }
+    converted.flush();
     out.commit();
     return backup;
 }

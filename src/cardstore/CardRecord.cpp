@@ -1,6 +1,7 @@
 #include "cardstore/CardRecord.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -22,9 +23,17 @@ std::string fitField(std::string_view text, std::size_t width) {
 }
 
 std::string_view trimTrailingBlanks(std::string_view text) {
-    // A title is mostly padding: eight blanks at a time first, then the last few one by one.
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    // A field is mostly padding (a Unicode text field 2,000 blanks and more): 64 blanks at a
+    // time first, then eight, then the last few one by one.
+    static constexpr auto kBlanks = [] {
+        std::array<char, 64> blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
     std::size_t end = text.size();
+    while (end >= kBlanks.size() && std::memcmp(text.data() + end - kBlanks.size(), kBlanks.data(), kBlanks.size()) == 0)
+        end -= kBlanks.size();
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
     for (std::uint64_t word; end >= sizeof word; end -= sizeof word) {
         std::memcpy(&word, text.data() + end - sizeof word, sizeof word);
         if (word != kEightBlanks) break;

@@ -58,9 +58,15 @@ private:
         // The text without its padding, and as much of the padding as the needle could reach.
         const std::string_view field = field_ == SearchField::Titles ? card.title() : card.contents();
         const std::string_view used = trimTrailingBlanks(field);
-        std::string text = field_ == SearchField::Titles ? std::string(used) : DecodeText(used);
-        if (!unicode::isWellFormed(text)) text = unicode::wellFormed(text);
-        subject_ = matchCase_ ? std::move(text) : unicode::foldCase(text);
+        std::string_view text = used;
+        if (field_ == SearchField::Contents) {
+            decoded_ = DecodeText(used);
+            text = decoded_;
+        }
+        subject_.clear();
+        if (!matchCase_) unicode::appendFolded(text, subject_);  // made well-formed as it folds
+        else if (unicode::isWellFormed(text)) subject_.append(text);
+        else subject_ = unicode::wellFormed(text);
         subject_.append(std::min(unicodeNeedle_.size(), field.size() - used.size()), ' ');
         return subject_.find(unicodeNeedle_) != std::string::npos;
     }
@@ -71,6 +77,7 @@ private:
     std::string classicNeedle_;
     bool classicCanMatch_ = true;
     std::string unicodeNeedle_;
+    std::string decoded_;  // buffers kept between cards
     std::string subject_;
 };
 

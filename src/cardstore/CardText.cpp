@@ -3,7 +3,11 @@
 #include "cardstore/TextCodec.h"
 #include "cardstore/UnicodeText.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace quiddex {
 namespace {
@@ -61,10 +65,65 @@ StoredCard cardFor(RecordLayout layout, std::string_view title, std::string_view
                             EncodeText(withoutHalfLineBreak(bytes, std::string_view(bytes).substr(0, kContentsWidth))));
 }
 
+namespace {
+
+// The UTF-8 one classic byte becomes: up to three bytes, blank after them.
+struct ConvertedByte {
+    char bytes[4] = {' ', ' ', ' ', ' '};
+    std::size_t size = 0;
+    ConvertedByte() = default;
+    explicit ConvertedByte(std::string_view text) : size(std::min(text.size(), sizeof bytes)) {
+        std::memcpy(bytes, text.data(), size);
+    }
+};
+
+// What a classic record's bytes become in a Unicode record, for one code page: in a title the
+// UTF-8 of the byte's character; in the contents the same for the decoded byte, encoded again.
+// Each entry is worked out with the steps it stands for, once per code page, so a conversion
+// makes each record in one pass without a string per field.
+class UnicodeBytes {
+public:
+    explicit UnicodeBytes(const CodePage& page) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string one(1, static_cast<char>(b));
+            title_[b] = ConvertedByte(page.toUtf8(one));
+            contents_[b] = ConvertedByte(EncodeText(page.toUtf8(DecodeText(one))));
+        }
+    }
+    // The converted field, cut at the width of the Unicode field as UnicodeCardRecord::make
+    // cuts (a code page's character takes three bytes at most, so nothing is ever cut).
+    static void convert(const std::array<ConvertedByte, 256>& table, std::string_view field, char* out, std::size_t width) {
+        std::size_t at = 0;
+        for (char c : field) {
+            const ConvertedByte& b = table[static_cast<unsigned char>(c)];
+            if (at + b.size > width) break;
+            // Four bytes at once where they fit (the slack past size is blank), else as many as
+            // there are.
+            if (at + sizeof b.bytes <= width) std::memcpy(out + at, b.bytes, sizeof b.bytes);
+            else std::memcpy(out + at, b.bytes, b.size);
+            at += b.size;
+        }
+        std::memset(out + at, ' ', width - at);
+    }
+    const std::array<ConvertedByte, 256>& title() const { return title_; }
+    const std::array<ConvertedByte, 256>& contents() const { return contents_; }
+
+private:
+    std::array<ConvertedByte, 256> title_;
+    std::array<ConvertedByte, 256> contents_;
+};
+
+}  // namespace
+
 UnicodeCardRecord asUnicodeCard(RecordView classic) {
-    const CodePage& page = classicCodePage();
-    return UnicodeCardRecord::make(page.toUtf8(trimTrailingBlanks(classic.title())),
-                                   EncodeText(page.toUtf8(trimTrailingBlanks(DecodeText(classic.contents())))));
+    const UnicodeBytes& bytes = tableOf<UnicodeBytes>(classicCodePage());
+    // A blank stays a blank through decoding and conversion, and no other byte becomes one:
+    // the padding is left off before, and put back after.
+    UnicodeCardRecord u = UnicodeCardRecord::blank();
+    UnicodeBytes::convert(bytes.title(), trimTrailingBlanks(classic.title()), u.Title, kUnicodeTitleWidth);
+    UnicodeBytes::convert(bytes.contents(), trimTrailingBlanks(classic.contents()), u.Contents,
+                          kUnicodeContentsWidth);
+    return u;
 }
 
 std::u32string lostCharacters(RecordLayout layout, std::string_view text) {

@@ -36,6 +36,8 @@ constexpr std::array<PageInfo, 10> kPages = {{
     {1258, "Vietnamese"},
 }};
 
+static_assert(kPages.size() == kCodePageCount);
+
 constexpr char kReplacement = '?';
 
 std::size_t indexOf(int number) {
@@ -108,7 +110,7 @@ const std::vector<int>& CodePage::supported() {
     return numbers;
 }
 
-CodePage::CodePage(int number) : number_(number) {
+CodePage::CodePage(int number) : number_(number), index_(indexOf(number)) {
     const PageInfo& info = kPages[indexOf(number)];
     displayName_ = "Windows-" + std::to_string(number) + " (" + info.script + ")";
 

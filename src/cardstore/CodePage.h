@@ -6,12 +6,19 @@
 // converters; a byte the code page leaves undefined maps to the control character of the same
 // value, so every byte survives a round trip in every code page.
 
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quiddex {
+
+// How many code pages supported() lists.
+inline constexpr std::size_t kCodePageCount = 10;
 
 class CodePage {
 public:
@@ -23,6 +30,8 @@ public:
     static const std::vector<int>& supported();
 
     int number() const { return number_; }
+    // Where this code page stands in supported(), from 0.
+    std::size_t index() const { return index_; }
     // For choosers and messages: "Windows-1251 (Cyrillic)".
     const std::string& displayName() const { return displayName_; }
 
@@ -43,6 +52,7 @@ public:
 private:
     explicit CodePage(int number);
     int number_;
+    std::size_t index_;
     std::string displayName_;
     char32_t toUnicode_[256];
     unsigned char upper_[256];
@@ -52,6 +62,18 @@ private:
     char32_t highChars_[128];
     unsigned char highBytes_[128];
 };
+
+// A table worked out from a code page (Table has a constructor taking it), made on first use
+// and kept for the life of the program: one of each kind per code page, so a pass over
+// thousands of cards looks each byte up instead of working it out again.
+template <typename Table>
+const Table& tableOf(const CodePage& page) {
+    static std::array<std::once_flag, kCodePageCount> built;
+    static std::array<std::unique_ptr<const Table>, kCodePageCount> tables;
+    const std::size_t i = page.index();
+    std::call_once(built[i], [&] { tables[i] = std::make_unique<const Table>(page); });
+    return *tables[i];
+}
 
 // The code page the system would have chosen for a locale name as POSIX writes it
 // ("pl_PL.UTF-8", "sr_RS@latin", "C"): by language, 1252 for any language without a

@@ -7,7 +7,9 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace quiddex::unicode {
 namespace {
@@ -130,28 +132,62 @@ std::string wellFormed(std::string_view bytes) {
     return out;
 }
 
-std::string foldCase(std::string_view utf8) {
-    // Searches fold every card: ASCII text, the common case, folds as ASCII without ICU.
-    std::string folded(utf8);
-    bool ascii = true;
-    for (char& c : folded) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+namespace {
+
+bool isAscii(std::string_view text) {
+    // Eight bytes at a time: no byte of an ASCII text has its high bit set.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::size_t i = 0;
+    for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & kHighBits) return false;
     }
-    if (ascii) return folded;
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string foldCase(std::string_view utf8) {
+    std::string folded;
+    appendFolded(utf8, folded);
+    return folded;
+}
+
+void appendFolded(std::string_view utf8, std::string& out) {
+    const std::size_t start = out.size();
+    // Searches fold every card: ASCII text, the common case, folds as ASCII without ICU.
+    if (isAscii(utf8)) {
+        out.append(utf8);
+        for (std::size_t i = start; i < out.size(); ++i)
+            if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+        return;
+    }
 
     const std::string source = isWellFormed(utf8) ? std::string() : wellFormed(utf8);
     const std::string_view text = source.empty() ? utf8 : std::string_view(source);
-    folded.clear();
-    icu::StringByteSink<std::string> sink(&folded, static_cast<int32_t>(text.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
-                           sink, nullptr, status);
-    if (U_FAILURE(status)) return std::string(text);  // unfolded rather than lost
-    return folded;
+    // Into the buffer's own room, made large enough for nearly any text at once; a text that
+    // grows more is folded again into the room it asked for.
+    std::size_t room = 3 * text.size() + 16;
+    for (;;) {
+        out.resize(start + room);
+        icu::CheckedArrayByteSink sink(out.data() + start, static_cast<int32_t>(room));
+        UErrorCode status = U_ZERO_ERROR;
+        icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
+                               sink, nullptr, status);
+        if (U_FAILURE(status)) {  // unfolded rather than lost
+            out.resize(start);
+            out.append(text);
+            return;
+        }
+        const auto needed = static_cast<std::size_t>(sink.NumberOfBytesAppended());
+        if (!sink.Overflowed()) {
+            out.resize(start + needed);
+            return;
+        }
+        room = needed;
+    }
 }
 
 std::string userCollationLocale() { return localeFromEnvironment({"LC_ALL", "LC_COLLATE", "LANG"}); }

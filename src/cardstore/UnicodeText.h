@@ -29,6 +29,8 @@ std::string wellFormed(std::string_view bytes);
 // Full Unicode case folding ("Straße" and "STRASSE" both fold to "strasse"), for matching
 // without regard to case. Malformed input is made well-formed first.
 std::string foldCase(std::string_view utf8);
+// The same, appended to `out`: a pass over many texts (a search) folds into one buffer.
+void appendFolded(std::string_view utf8, std::string& out);
 
 // The locale that decides the order of text: LC_ALL, else LC_COLLATE, else LANG (the first
 // set and non-empty one); "C" when none is.
