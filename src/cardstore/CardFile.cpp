@@ -5,6 +5,7 @@
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
 #include "cardstore/UnicodeText.h"
+#include "cardstore/WideText.h"
 #include "platform/FileLock.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ public:
           collator_(layout == RecordLayout::Unicode ? unicodeTitleOrder() : nullptr) {}
     int operator()(std::string_view a, std::string_view b) const {
         if (keys_) return compareClassicTitles(*keys_, a, b);
-        return collator_->compare(trimTrailingBlanks(a), trimTrailingBlanks(b));
+        return collator_->compare(wide::toUtf8(wide::trimBlanks(a)), wide::toUtf8(wide::trimBlanks(b)));
     }
 
 private:
@@ -286,11 +287,15 @@ RecordBlock RecordReader::next() {
 void TitleList::append(RecordView record) {
     // Only a title with something past the longest so far can be longer; one comparison with
     // blanks settles that for nearly every title.
-    static const std::string kBlanks(kUnicodeTitleWidth, ' ');
+    static const std::string kBlanks(kTitleWidth, ' ');
     const std::string_view title = record.title();
     const std::size_t known = longest_.size();
-    if (known < width_ && std::memcmp(title.data() + known, kBlanks.data(), width_ - known) != 0)
+    if (layout_ == RecordLayout::Unicode) {
+        const std::string_view bare = wide::trimBlanks(title);
+        if (bare.size() > known) longest_ = bare;
+    } else if (known < width_ && std::memcmp(title.data() + known, kBlanks.data(), width_ - known) != 0) {
         longest_ = trimTrailingBlanks(title);
+    }
     bytes_.append(title);
 }
 

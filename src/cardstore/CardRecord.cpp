@@ -60,14 +60,19 @@ void CardRecord::setCurrentTag() { std::memcpy(VersionTag, kVersionTag.data(), k
 
 UnicodeCardRecord UnicodeCardRecord::make(std::string_view title, std::string_view encodedContents) {
     UnicodeCardRecord r = blank();
-    fill(r.Title, kUnicodeTitleWidth, title);
-    fill(r.Contents, kUnicodeContentsWidth, encodedContents);
+    std::memcpy(r.Title, title.data(), std::min(title.size(), kUnicodeTitleWidth) & ~std::size_t{1});
+    std::memcpy(r.Contents, encodedContents.data(), std::min(encodedContents.size(), kUnicodeContentsWidth) & ~std::size_t{1});
     return r;
 }
 
 UnicodeCardRecord UnicodeCardRecord::blank() {
     UnicodeCardRecord r;
-    std::memset(&r, ' ', sizeof r);
+    // Blank units: the byte of the blank, then a zero byte.
+    for (std::size_t i = 0; i < kUnicodeTitleWidth + kUnicodeContentsWidth; i += 2) {
+        reinterpret_cast<char*>(&r)[i] = ' ';
+        reinterpret_cast<char*>(&r)[i + 1] = '\0';
+    }
+    std::memset(r.Spare, ' ', kUnicodeSpareWidth);
     std::memcpy(r.LayoutTag, kUnicodeTag.data(), kTagWidth);
     return r;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One card on disk. Three fixed-length layouts: the classic 670-byte record (code-page bytes),
-// the older 332-byte record still read for conversion, and the Unicode record (UTF-8, 2680
+// the older 332-byte record still read for conversion, and the Unicode record (UTF-16, 1340
 // bytes). Fields are blank-padded on the right.
 
 #include <cstddef>
@@ -55,27 +55,28 @@ struct LegacyCardRecord {
 };
 static_assert(sizeof(LegacyCardRecord) == kLegacyRecordSize);
 
-// The Unicode layout: UTF-8 fields wide enough for 64 and 600 characters of four bytes each
-// (every character counts as one code point), blank-padded. The record is four classic records
-// long, so its tag lies where a classic file holds "ver103" and no classic file can carry it;
-// in an older-layout file it falls inside a title, which never holds its NUL byte.
-inline constexpr std::size_t kUnicodeTitleChars = kTitleWidth;        // 64 code points
-inline constexpr std::size_t kUnicodeContentsChars = kContentsWidth;  // 600 code points
-inline constexpr std::size_t kUnicodeTitleWidth = 4 * kUnicodeTitleChars;        // 256 bytes
-inline constexpr std::size_t kUnicodeContentsWidth = 4 * kUnicodeContentsChars;  // 2400 bytes
-inline constexpr std::size_t kUnicodeRecordSize = 4 * kRecordSize;               // 2680 bytes
+// The Unicode layout: UTF-16 little-endian fields of 64 and 600 code units (one unit is one
+// character, as the text boxes count; a character beyond U+FFFF takes two), blank-padded with
+// U+0020. The record is two classic records long, so its tag lies where a classic file holds
+// "ver103" and no classic file can carry it; in an older-layout file it falls inside a title,
+// which never holds its NUL byte.
+inline constexpr std::size_t kUnicodeTitleChars = kTitleWidth;        // 64 code units
+inline constexpr std::size_t kUnicodeContentsChars = kContentsWidth;  // 600 code units
+inline constexpr std::size_t kUnicodeTitleWidth = 2 * kUnicodeTitleChars;        // 128 bytes
+inline constexpr std::size_t kUnicodeContentsWidth = 2 * kUnicodeContentsChars;  // 1200 bytes
+inline constexpr std::size_t kUnicodeRecordSize = 2 * kRecordSize;               // 1340 bytes
 inline constexpr std::size_t kUnicodeSpareWidth =
-    kUnicodeRecordSize - kUnicodeTitleWidth - kUnicodeContentsWidth - kTagWidth;  // 18 blanks
-inline constexpr std::string_view kUnicodeTag{"\0utf-8", kTagWidth};
+    kUnicodeRecordSize - kUnicodeTitleWidth - kUnicodeContentsWidth - kTagWidth;  // 6 blanks
+inline constexpr std::string_view kUnicodeTag{"\0utf16", kTagWidth};
 
 struct UnicodeCardRecord {
     char Title[kUnicodeTitleWidth];
-    char Contents[kUnicodeContentsWidth];  // UTF-8 encoded with EncodeText
+    char Contents[kUnicodeContentsWidth];  // UTF-16LE encoded with wide::encodeText
     char Spare[kUnicodeSpareWidth];
     char LayoutTag[kTagWidth];
 
-    // A record with the given UTF-8 title and already-encoded contents, each cut or padded to
-    // its field (cut bytes, never inside a character: callers cut to characters first).
+    // A record with the given title and already-encoded contents (UTF-16LE bytes), each cut or
+    // padded with blank units to its field (callers cut to whole characters first).
     static UnicodeCardRecord make(std::string_view title, std::string_view encodedContents);
     static UnicodeCardRecord blank();
 

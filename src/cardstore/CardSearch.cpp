@@ -4,6 +4,7 @@
 #include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
 #include "cardstore/UnicodeText.h"
+#include "cardstore/WideText.h"
 
 #include <algorithm>
 #include <array>
@@ -57,17 +58,12 @@ private:
     bool matchesUnicode(RecordView card) {
         // The text without its padding, and as much of the padding as the needle could reach.
         const std::string_view field = field_ == SearchField::Titles ? card.title() : card.contents();
-        const std::string_view used = trimTrailingBlanks(field);
-        std::string_view text = used;
-        if (field_ == SearchField::Contents) {
-            decoded_ = DecodeText(used);
-            text = decoded_;
-        }
+        const std::string_view used = wide::trimBlanks(field);
+        text_ = wide::toUtf8(field_ == SearchField::Contents ? wide::decodeText(used) : std::string(used));
         subject_.clear();
-        if (!matchCase_) unicode::appendFolded(text, subject_);  // made well-formed as it folds
-        else if (unicode::isWellFormed(text)) subject_.append(text);
-        else subject_ = unicode::wellFormed(text);
-        subject_.append(std::min(unicodeNeedle_.size(), field.size() - used.size()), ' ');
+        if (!matchCase_) unicode::appendFolded(text_, subject_);
+        else subject_.append(text_);
+        subject_.append(std::min(unicodeNeedle_.size(), (field.size() - used.size()) / 2), ' ');
         return subject_.find(unicodeNeedle_) != std::string::npos;
     }
 
@@ -77,7 +73,7 @@ private:
     std::string classicNeedle_;
     bool classicCanMatch_ = true;
     std::string unicodeNeedle_;
-    std::string decoded_;  // buffers kept between cards
+    std::string text_;  // buffers kept between cards
     std::string subject_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "cardstore/TextCodec.h"
 #include "cardstore/UnicodeText.h"
+#include "cardstore/WideText.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +15,6 @@ namespace {
 
 const CodePage* chosenCodePage = nullptr;  // none: the locale's
 
-std::string unicodeFieldText(std::string_view field) {
-    return unicode::isWellFormed(field) ? std::string(field) : unicode::wellFormed(field);
-}
-
 }  // namespace
 
 const CodePage& classicCodePage() {
@@ -28,15 +25,22 @@ const CodePage& classicCodePage() {
 void setClassicCodePage(int number) { chosenCodePage = number == 0 ? nullptr : &CodePage::get(number); }
 
 std::string fieldText(std::string_view field, RecordLayout layout) {
-    return layout == RecordLayout::Unicode ? unicodeFieldText(field) : classicCodePage().toUtf8(field);
+    return layout == RecordLayout::Unicode ? wide::toUtf8(field) : classicCodePage().toUtf8(field);
 }
 
-std::string titleText(RecordView record) {
-    return fieldText(trimTrailingBlanks(record.title()), record.layout());
+std::string_view bareField(std::string_view field, RecordLayout layout) {
+    return layout == RecordLayout::Unicode ? wide::trimBlanks(field) : trimTrailingBlanks(field);
 }
+
+std::string decodedContents(RecordView record) {
+    return record.layout() == RecordLayout::Unicode ? wide::decodeText(record.contents())
+                                                    : DecodeText(record.contents());
+}
+
+std::string titleText(RecordView record) { return fieldText(bareField(record.title(), record.layout()), record.layout()); }
 
 std::string contentsText(RecordView record) {
-    return fieldText(trimTrailingBlanks(DecodeText(record.contents())), record.layout());
+    return fieldText(bareField(decodedContents(record), record.layout()), record.layout());
 }
 
 namespace {
@@ -53,11 +57,10 @@ std::string_view withoutHalfLineBreak(std::string_view whole, std::string_view c
 
 StoredCard cardFor(RecordLayout layout, std::string_view title, std::string_view contents, std::u32string* lost) {
     if (layout == RecordLayout::Unicode) {
-        const std::string wholeTitle = unicodeFieldText(title);
-        const std::string wholeContents = unicodeFieldText(contents);
-        return UnicodeCardRecord::make(
-            unicode::firstCharacters(wholeTitle, kUnicodeTitleChars),
-            EncodeText(withoutHalfLineBreak(wholeContents, unicode::firstCharacters(wholeContents, kUnicodeContentsChars))));
+        const std::string wideTitle = wide::fromUtf8(title);
+        const std::string wideContents = wide::fromUtf8(contents);
+        return UnicodeCardRecord::make(wide::firstUnits(wideTitle, kUnicodeTitleChars),
+                                       wide::encodeText(wide::firstUnits(wideContents, kUnicodeContentsChars, true)));
     }
     const CodePage& page = classicCodePage();
     const std::string bytes = page.fromUtf8(contents, lost);
@@ -67,62 +70,49 @@ StoredCard cardFor(RecordLayout layout, std::string_view title, std::string_view
 
 namespace {
 
-// The UTF-8 one classic byte becomes: up to three bytes, blank after them.
-struct ConvertedByte {
-    char bytes[4] = {' ', ' ', ' ', ' '};
-    std::size_t size = 0;
-    ConvertedByte() = default;
-    explicit ConvertedByte(std::string_view text) : size(std::min(text.size(), sizeof bytes)) {
-        std::memcpy(bytes, text.data(), size);
-    }
-};
-
-// What a classic record's bytes become in a Unicode record, for one code page: in a title the
-// UTF-8 of the byte's character; in the contents the same for the decoded byte, encoded again.
-// Each entry is worked out with the steps it stands for, once per code page, so a conversion
-// makes each record in one pass without a string per field.
-class UnicodeBytes {
+// What each byte of a classic record becomes in a Unicode record, for one code page: the unit of
+// its character (every code page lies in the Basic Multilingual Plane), in the contents that of
+// the decoded byte, encoded again. Made once per code page, so a conversion makes each record
+// in one pass without a string per field.
+class UnicodeUnits {
 public:
-    explicit UnicodeBytes(const CodePage& page) {
+    explicit UnicodeUnits(const CodePage& page) {
         for (int b = 0; b < 256; ++b) {
             const std::string one(1, static_cast<char>(b));
-            title_[b] = ConvertedByte(page.toUtf8(one));
-            contents_[b] = ConvertedByte(EncodeText(page.toUtf8(DecodeText(one))));
+            title_[b] = static_cast<char16_t>(page.toUnicode(static_cast<unsigned char>(b)));
+            const auto decoded = static_cast<unsigned char>(DecodeText(one)[0]);
+            const std::string unit{static_cast<char>(page.toUnicode(decoded) & 0xFF),
+                                   static_cast<char>(page.toUnicode(decoded) >> 8)};
+            const std::string encoded = wide::encodeText(unit);
+            contents_[b] = static_cast<char16_t>(static_cast<unsigned char>(encoded[0]) |
+                                                 (static_cast<unsigned char>(encoded[1]) << 8));
         }
     }
-    // The converted field, cut at the width of the Unicode field as UnicodeCardRecord::make
-    // cuts (a code page's character takes three bytes at most, so nothing is ever cut).
-    static void convert(const std::array<ConvertedByte, 256>& table, std::string_view field, char* out, std::size_t width) {
-        std::size_t at = 0;
+    // The field converted unit by unit; a classic field is never longer than a Unicode one.
+    static void convert(const std::array<char16_t, 256>& table, std::string_view field, char* out) {
         for (char c : field) {
-            const ConvertedByte& b = table[static_cast<unsigned char>(c)];
-            if (at + b.size > width) break;
-            // Four bytes at once where they fit (the slack past size is blank), else as many as
-            // there are.
-            if (at + sizeof b.bytes <= width) std::memcpy(out + at, b.bytes, sizeof b.bytes);
-            else std::memcpy(out + at, b.bytes, b.size);
-            at += b.size;
+            const char16_t unit = table[static_cast<unsigned char>(c)];
+            *out++ = static_cast<char>(unit & 0xFF);
+            *out++ = static_cast<char>(unit >> 8);
         }
-        std::memset(out + at, ' ', width - at);
     }
-    const std::array<ConvertedByte, 256>& title() const { return title_; }
-    const std::array<ConvertedByte, 256>& contents() const { return contents_; }
+    const std::array<char16_t, 256>& title() const { return title_; }
+    const std::array<char16_t, 256>& contents() const { return contents_; }
 
 private:
-    std::array<ConvertedByte, 256> title_;
-    std::array<ConvertedByte, 256> contents_;
+    std::array<char16_t, 256> title_;
+    std::array<char16_t, 256> contents_;
 };
 
 }  // namespace
 
 UnicodeCardRecord asUnicodeCard(RecordView classic) {
-    const UnicodeBytes& bytes = tableOf<UnicodeBytes>(classicCodePage());
+    const UnicodeUnits& units = tableOf<UnicodeUnits>(classicCodePage());
     // A blank stays a blank through decoding and conversion, and no other byte becomes one:
-    // the padding is left off before, and put back after.
+    // the padding is left off before, and the blank record's padding is kept after.
     UnicodeCardRecord u = UnicodeCardRecord::blank();
-    UnicodeBytes::convert(bytes.title(), trimTrailingBlanks(classic.title()), u.Title, kUnicodeTitleWidth);
-    UnicodeBytes::convert(bytes.contents(), trimTrailingBlanks(classic.contents()), u.Contents,
-                          kUnicodeContentsWidth);
+    UnicodeUnits::convert(units.title(), trimTrailingBlanks(classic.title()), u.Title);
+    UnicodeUnits::convert(units.contents(), trimTrailingBlanks(classic.contents()), u.Contents);
     return u;
 }
 
@@ -151,9 +141,11 @@ std::string describeCharacters(const std::u32string& characters) {
 
 namespace {
 
-std::string paddedToCharacters(std::string text, std::size_t characters) {
-    const std::size_t has = unicode::countCharacters(text);
-    if (has < characters) text.append(characters - has, ' ');
+// A Unicode field's text as UTF-8, followed by as many blanks as the field has blank units.
+std::string paddedText(std::string_view field) {
+    const std::string_view bare = wide::trimBlanks(field);
+    std::string text = wide::toUtf8(bare);
+    text.append((field.size() - bare.size()) / 2, ' ');
     return text;
 }
 
@@ -161,16 +153,20 @@ std::string paddedToCharacters(std::string text, std::size_t characters) {
 
 std::string storedTitle(RecordView record) {
     if (record.layout() == RecordLayout::Classic) return std::string(record.title());
-    return paddedToCharacters(titleText(record), kUnicodeTitleChars);
+    return paddedText(record.title());
 }
 
 std::string storedContents(RecordView record) {
     if (record.layout() == RecordLayout::Classic) return DecodeText(record.contents());
-    return paddedToCharacters(contentsText(record), kUnicodeContentsChars);
+    return paddedText(wide::decodeText(record.contents()));
+}
+
+std::string outputText(std::string_view field, RecordLayout layout) {
+    return layout == RecordLayout::Unicode ? wide::toUtf8(field) : std::string(field);
 }
 
 std::string fieldBytes(std::string_view text, RecordLayout layout) {
-    return layout == RecordLayout::Unicode ? unicodeFieldText(text) : classicCodePage().fromUtf8(text);
+    return layout == RecordLayout::Unicode ? wide::fromUtf8(text) : classicCodePage().fromUtf8(text);
 }
 
 }  // namespace quiddex

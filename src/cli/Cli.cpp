@@ -391,7 +391,7 @@ void runList(const CommandLine& line, Terminal& term) {
     BufferedOutput out(term.out);
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
         for (RecordView card : block) {
-            appendTerminalText(out.text(), trimTrailingBlanks(card.title()), card.layout());
+            appendTerminalText(out.text(), bareField(card.title(), card.layout()), card.layout());
             out.text() += '\n';
             out.lineDone();
         }
@@ -405,11 +405,11 @@ void runShow(const CommandLine& line, Terminal& term) {
     int n = checkedCardNumber(number, check.count, file);
 
     StoredCard card = readAnyLayoutRecord(file, check, n);
-    std::string contents = DecodeText(card.contents());
+    std::string contents = decodedContents(card);
     std::string text;
-    appendTerminalText(text, trimTrailingBlanks(card.title()), card.layout());
+    appendTerminalText(text, bareField(card.title(), card.layout()), card.layout());
     text += '\n';
-    appendTerminalContents(text, trimTrailingBlanks(contents), card.layout());
+    appendTerminalContents(text, bareField(contents, card.layout()), card.layout());
     text += '\n';
     term.out << text;
 }
@@ -608,8 +608,8 @@ void runPrint(const CommandLine& line, Terminal& term) {
     auto send = printDestination(line.operands[1], file, term, target);
     if (card) {
         send(cardPrintHeading(fullPath) +
-             cardPrintBody(trimTrailingBlanks(card->title()),
-                           trimTrailingBlanks(DecodeText(card->contents()))));
+             cardPrintBody(outputText(bareField(card->title(), card->layout()), card->layout()),
+                           outputText(bareField(decodedContents(*card), card->layout()), card->layout())));
     } else {
         AnyLayoutReader reader(file, check);
         writeAllCardsPrint(reader, line.fileNameOnFirstPage ? std::optional(fullPath) : std::nullopt, send);

@@ -1,6 +1,7 @@
 #include "cli/TerminalText.h"
 
 #include "cardstore/CardText.h"
+#include "cardstore/WideText.h"
 
 #include <algorithm>
 #include <array>
@@ -111,7 +112,7 @@ void appendUtf8TerminalText(std::string& out, std::string_view text) {
 
 void appendTerminalText(std::string& out, std::string_view cardBytes, RecordLayout layout) {
     if (layout == RecordLayout::Unicode) {
-        appendUtf8TerminalText(out, cardBytes);
+        appendUtf8TerminalText(out, wide::toUtf8(cardBytes));
         return;
     }
     const Pieces& pieces = piecesOf(classicCodePage());
@@ -134,9 +135,13 @@ void appendTerminalText(std::string& out, std::string_view cardBytes, RecordLayo
 
 void appendTerminalContents(std::string& out, std::string_view cardBytes, RecordLayout layout) {
     constexpr std::string_view kLineBreak = "\r\n";
+    // A Unicode field's units as UTF-8 first, so that its line breaks are found as bytes.
+    const std::string utf8 = layout == RecordLayout::Unicode ? wide::toUtf8(cardBytes) : std::string();
+    if (layout == RecordLayout::Unicode) cardBytes = utf8;
     for (;;) {
         std::size_t at = cardBytes.find(kLineBreak);
-        appendTerminalText(out, cardBytes.substr(0, at), layout);
+        if (layout == RecordLayout::Unicode) appendUtf8TerminalText(out, cardBytes.substr(0, at));
+        else appendTerminalText(out, cardBytes.substr(0, at), layout);
         if (at == std::string_view::npos) return;
         out += '\n';
         cardBytes.remove_prefix(at + kLineBreak.size());

@@ -1,14 +1,14 @@
 #pragma once
-// Card text on its way to a terminal: a classic file's code-page bytes become UTF-8 (a Unicode
-// file's are UTF-8 already), and every control character is written in a visible escaped form, so that a card can neither split a line nor
+// Card text on its way to a terminal: a classic file's code-page bytes and a Unicode file's
+// UTF-16 units become UTF-8, and every control character is written in a visible escaped form, so that a card can neither split a line nor
 // send commands to the terminal, and what is shown tells exactly what is stored:
 //
 //   \\   a backslash          \t  tab                  \n  line feed
 //   \r   carriage return      \e  escape
 //   \xHH any other control character: below the blank, DEL (\x7F), the bytes the code page
-//        leaves undefined, and in a Unicode file the C1 controls (each of their two bytes) and
-//        any byte that is not well-formed UTF-8; HH is the byte in the card file, two
-//        upper-case hex digits.
+//        leaves undefined; HH is the byte in the card file, two upper-case hex digits. In a
+//        Unicode file the C1 controls are written as the two bytes of their UTF-8 (\xC2\x85),
+//        and a lone surrogate as U+FFFD.
 
 #include "cardstore/CardRecord.h"
 

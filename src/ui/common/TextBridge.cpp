@@ -2,13 +2,14 @@
 
 #include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
+#include "cardstore/WideText.h"
 
 #include <QFile>
 
 namespace quiddex {
 
 QString fromFileBytes(std::string_view bytes, RecordLayout layout) {
-    if (layout == RecordLayout::Unicode) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (layout == RecordLayout::Unicode) return QString::fromStdU16String(wide::toUnits(bytes));
     // Every classic code page's characters lie in the Basic Multilingual Plane: one QChar a byte.
     const CodePage& page = classicCodePage();
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
@@ -22,7 +23,7 @@ std::string toFileBytes(const QString& text, RecordLayout layout) {
 }
 
 QString contentsForDisplay(std::string_view encodedField, RecordLayout layout) {
-    QString text = fromFileBytes(DecodeText(encodedField), layout);
+    QString text = fromFileBytes(layout == RecordLayout::Unicode ? wide::decodeText(encodedField) : DecodeText(encodedField), layout);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -46,7 +47,9 @@ struct CharacterSpan {
 CharacterSpan characterAt(QStringView text, qsizetype i) {
     const QChar c = text[i];
     if (c == QLatin1Char('\n')) return {1, 2};
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) return {2, 1};
+    // A character beyond U+FFFF takes two units of a Unicode field (a classic file holds it as
+    // one '?' at most, and only once the user agrees).
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) return {2, 2};
     return {1, 1};
 }
 

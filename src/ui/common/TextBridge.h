@@ -13,7 +13,7 @@
 
 namespace quiddex {
 
-// The text of field bytes of a file of `layout` (the classic code page's bytes, or UTF-8).
+// The text of field bytes of a file of `layout` (the classic code page's bytes, or UTF-16LE).
 QString fromFileBytes(std::string_view bytes, RecordLayout layout = RecordLayout::Classic);
 // Text as field bytes of a file of `layout`; '?' for what the classic code page cannot hold.
 std::string toFileBytes(const QString& text, RecordLayout layout = RecordLayout::Classic);
@@ -26,7 +26,7 @@ StoredCard cardFromBoxes(const QString& title, const QString& contents, RecordLa
 // The characters of the boxes a file of `layout` cannot hold, each once.
 std::u32string charactersLostIn(const QString& title, const QString& contents, RecordLayout layout);
 // How much of the contents field a text of the contents box takes: a line break is stored as
-// two characters, a character beyond the code page as one.
+// two characters, and so is a character beyond U+FFFF (two units of a Unicode field).
 qsizetype contentsFieldLength(QStringView text);
 // How many leading characters of text fit into room characters of the contents field (a
 // surrogate pair is never split).

@@ -96,15 +96,18 @@ void PrintCommands::printCurrentCard() {
     print->port = app_.setting(keys::PrinterPort).toStdString();
     print->cardFile = toPath(app_.state().CurrentFile);
     print->cardFilePath = print->cardFile.string();
-    // In the card file's own encoding: the printer gets the bytes a print of all cards sends.
     RecordLayout layout = RecordLayout::Classic;
     try {
         layout = layoutOf(print->cardFile);
     } catch (const std::exception&) {
         // A card file that has gone fails the print on its way, with its reason.
     }
-    print->title = toFileBytes(main_.titleText(), layout);
-    print->contents = withCardLineBreaks(toFileBytes(main_.contentsText(), layout));
+    // A classic file's code-page bytes, or UTF-8 for a Unicode file, as All Cards sends them.
+    auto printed = [layout](const QString& text) {
+        return layout == RecordLayout::Unicode ? text.toStdString() : toFileBytes(text, layout);
+    };
+    print->title = printed(main_.titleText());
+    print->contents = withCardLineBreaks(printed(main_.contentsText()));
     send(std::move(print));
 }
 

@@ -1,7 +1,7 @@
 #include "ui/main/TitleListModel.h"
 
 #include "cardstore/CardRecord.h"
-#include "cardstore/UnicodeText.h"
+#include "cardstore/CardText.h"
 #include "ui/common/TextBridge.h"
 
 #include <algorithm>
@@ -21,8 +21,8 @@ QString TitleListModel::title(int row) const {
     if (titles_.layout() == RecordLayout::Classic) return fromFileBytes(bytes);
     // A Unicode slot pads its UTF-8 to 256 bytes; the title reads as a classic one does, 64
     // characters with their blanks.
-    const std::string_view bare = trimTrailingBlanks(bytes);
-    const auto blanks = static_cast<qsizetype>(kTitleWidth) - static_cast<qsizetype>(unicode::countCharacters(bare));
+    const std::string_view bare = bareField(bytes, RecordLayout::Unicode);
+    const auto blanks = static_cast<qsizetype>(kTitleWidth) - static_cast<qsizetype>(bare.size() / 2);
     return fromFileBytes(bare, RecordLayout::Unicode) + QString(std::max<qsizetype>(blanks, 0), QLatin1Char(' '));
 }
 
@@ -33,7 +33,7 @@ int TitleListModel::rowCount(const QModelIndex& parent) const {
 QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
     // The padding blanks are invisible; drawing only the title spares laying them out.
-    if (role == Qt::DisplayRole) return fromFileBytes(trimTrailingBlanks(titleBytes(index.row())), titles_.layout());
+    if (role == Qt::DisplayRole) return fromFileBytes(bareField(titleBytes(index.row()), titles_.layout()), titles_.layout());
     return {};
 }
 

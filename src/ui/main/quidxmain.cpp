@@ -14,7 +14,6 @@
 #include "ui/help/SplashSetting.h"
 #include "ui/looks/MainLooks.h"
 #include "ui/main/ContentsLengthLimit.h"
-#include "ui/main/TitleLengthLimit.h"
 #include "ui/main/Tips.h"
 #include "ui/main/TitleListView.h"
 #include "ui/common/Prompter.h"
@@ -182,7 +181,9 @@ void quidxmain::buildControls() {
     // Disabled while a card is only being read, and readable all the same.
     keepColoursWhenDisabled(txtName);
     // The box takes no more than the title field holds, so nothing typed is cut off on storing.
-    txtName->setValidator(new TitleLengthLimit(static_cast<qsizetype>(kTitleWidth), txtName));
+    // A card title's 64 characters, counted as the box counts them (UTF-16 units), which is
+    // how a Unicode card file counts them too.
+    txtName->setMaxLength(static_cast<int>(kTitleWidth));
     txtName->setMouseTracking(true);
     txtName->installEventFilter(this);
 

@@ -37,9 +37,10 @@ int firstRowTitled(const TitleList& titles, RecordView card) {
             if (compareTitles(titles[row], card.title()) == 0) return static_cast<int>(row);
         return -1;
     }
-    const std::string folded = unicode::foldCase(trimTrailingBlanks(card.title()));
+    const std::string folded = unicode::foldCase(titleText(card));
     for (std::size_t row = 0; row < titles.size(); ++row)
-        if (unicode::foldCase(trimTrailingBlanks(titles[row])) == folded) return static_cast<int>(row);
+        if (unicode::foldCase(fieldText(bareField(titles[row], RecordLayout::Unicode), RecordLayout::Unicode)) == folded)
+            return static_cast<int>(row);
     return -1;
 }
 
@@ -132,7 +133,7 @@ void quidxmain::showRecordInBoxes(const StoredCard& card) {
     // right after it and is stored with it.
     shownRecord_ = card;
     editsKeptFromFile_ = false;
-    txtName->setText(fromFileBytes(trimTrailingBlanks(card.title()), card.layout()));
+    txtName->setText(fromFileBytes(bareField(card.title(), card.layout()), card.layout()));
     txtComments->setPlainText(trimTrailingBlanks(contentsForDisplay(card.contents(), card.layout())));
 }
 
