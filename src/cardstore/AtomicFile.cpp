@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -154,6 +155,42 @@ void copyFileAtomically(const std::filesystem::path& from, const std::filesystem
     std::string chunk(std::clamp<std::size_t>(length, 4096, kBufferSize), '\0');
     for (std::size_t n; (n = in.read(chunk.data(), chunk.size())) > 0;) out.write(chunk.data(), n);
     out.commit();
+}
+
+void keepFileAs(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // A fresh temporary name beside `to`, of the form its next writer clears when left behind.
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = temporaryNamePrefix(to);
+        for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        const std::filesystem::path temp = to.parent_path() / name;
+        errno = 0;
+        bool linked = false;
+        try {
+            linked = linkFile(from, temp);
+        } catch (const FileError& e) {
+            if (e.error() == EEXIST) continue;
+            throw;
+        }
+        if (!linked) break;  // no second names here: a copy instead
+        TempFileRegistry::add(temp);
+        try {
+            renameFile(temp, to);
+        } catch (...) {
+            TempFileRegistry::remove(temp);
+            try {
+                removeFile(temp);
+            } catch (const FileError&) {
+                // Left for the next writer of `to`, which clears such names.
+            }
+            throw;
+        }
+        TempFileRegistry::remove(temp);
+        syncFolder(to.parent_path());
+        return;
+    }
+    copyFileAtomically(from, to);
 }
 
 }  // namespace quiddex

@@ -54,4 +54,11 @@ private:
 // Copies a file byte for byte through an AtomicFile.
 void copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Keeps the file as it is now under the name `to`, replacing a file of that name: a second name
+// for the same file where the file system allows one (a hard link, made under a temporary name
+// and renamed over `to`, so `to` is always whole), which costs no copy; else a copy through
+// AtomicFile. Only for a file that is then replaced by a rename (AtomicFile) and never written
+// in place meanwhile: the two names share the file until then.
+void keepFileAs(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace quiddex

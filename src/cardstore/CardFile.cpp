@@ -559,9 +559,6 @@ fs::path convertToUnicode(const fs::path& file, const std::function<void(const f
     const std::vector<int> order = unicodeTitleOrderOf(file, check, page);
 
     fs::path backup = legacyBackupPath(file);
-    copyFileAtomically(file, backup);
-    if (afterBackup) afterBackup(backup);
-
     locked.clearLeftovers();
     AtomicFile out(file);
     UnicodeRecordBlocks converted(out, check.count);
@@ -593,7 +590,20 @@ fs::path convertToUnicode(const fs::path& file, const std::function<void(const f
         if (progress) progress(check.count, check.count);
     }
     converted.flush();
-    out.commit();
+    // The file as it was is kept only now, under the lock and just before the new one takes its
+    // name: a second name for it costs no copy, and nothing writes it in place meanwhile.
+    keepFileAs(file, backup);
+    try {
+        out.commit();
+    } catch (...) {
+        // The file is as it was; a second name for it would change with its next edit.
+        try {
+            removeFile(backup);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    if (afterBackup) afterBackup(backup);
     return backup;
 }
 

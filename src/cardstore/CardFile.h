@@ -199,12 +199,14 @@ fs::path legacyBackupPath(const fs::path& file);
 fs::path convertLegacyFile(const fs::path& file,
                            const std::function<void(const fs::path& backup)>& afterBackup = {});
 
-// Converts a classic (or older-layout) file to a Unicode card file: copies it byte for byte to
-// legacyBackupPath, calls afterBackup with that path, then replaces the file with the same cards
-// in the Unicode layout, their text taken from the classic code page and their order the
-// Unicode title order (ties keep their order). Returns the backup path; a file that is Unicode
-// already is left alone and gives an empty path. A file that holds no cards of either layout is
-// refused (CardFileError), as convertLegacyFile refuses it.
+// Converts a classic (or older-layout) file to a Unicode card file in one rewrite: the same
+// cards in the Unicode layout, their text taken from the classic code page and their order the
+// Unicode title order (ties keep their order). Just before the new file takes the name, the
+// file as it was is kept as legacyBackupPath (keepFileAs: a second name for it, or a copy);
+// afterBackup is then called with that path once the conversion is done. Returns the backup
+// path; a file that is Unicode already or has no cards is left alone and gives an empty path.
+// A file that holds no cards of either layout is refused (CardFileError), as convertLegacyFile
+// refuses it; a failed conversion leaves the file as it was and no backup of it.
 fs::path convertToUnicode(const fs::path& file,
                           const std::function<void(const fs::path& backup)>& afterBackup = {},
                           const Progress& progress = {});

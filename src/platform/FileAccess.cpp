@@ -223,6 +223,12 @@ void renameFile(const fs::path& from, const fs::path& to) {
         throwFileError("Cannot replace", to, errno);
 }
 
+bool linkFile(const fs::path& existing, const fs::path& name) {
+    if (guarded(FileCall::Link, name, [&] { return ::link(existing.c_str(), name.c_str()); }) == 0) return true;
+    if (errno == EPERM || errno == EXDEV || errno == EMLINK || errno == ENOTSUP || errno == EOPNOTSUPP) return false;
+    throwFileError("Cannot make", name, errno);
+}
+
 void removeFile(const fs::path& path) {
     if (guarded(FileCall::Unlink, path, [&] { return ::unlink(path.c_str()); }) != 0)
         throwFileError("Cannot delete", path, errno);

@@ -39,7 +39,7 @@ private:
 
 // The calls a test can make fail. The hook is called just before the call, so it can also do
 // something there (another writer renaming a file over the one just opened, before its lock).
-enum class FileCall { Open, Read, Write, Sync, Rename, Unlink, Truncate, Lock };
+enum class FileCall { Open, Read, Write, Sync, Rename, Unlink, Truncate, Lock, Link };
 
 // Test seam: given a call and the path it works on, returns the error number it should fail
 // with, or 0 to let it run. An empty hook (the default) lets everything run.
@@ -114,6 +114,10 @@ bool mayWrite(const fs::path& path);
 void makeFolders(const fs::path& folder, mode_t mode);
 
 void renameFile(const fs::path& from, const fs::path& to);
+// Gives an existing file a second name, which must not exist yet (link(2)). False, with errno,
+// when the file system takes no second names (EPERM, EXDEV, EMLINK, ENOTSUP); throws FileError
+// on any other failure.
+bool linkFile(const fs::path& existing, const fs::path& name);
 void removeFile(const fs::path& path);
 // Moves a file to a name that must not exist yet: a rename, or a copy and removal when the
 // name is on another file system. The file is made durable before its new name appears. An
