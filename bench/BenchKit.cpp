@@ -3,6 +3,7 @@
 #include "cardstore/CardRecord.h"
 #include "cardstore/TextCodec.h"
 #include "cardstore/UnicodeText.h"
+#include "cardstore/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -194,7 +195,8 @@ void rawReadDecodingUnicode(const fs::path& file) {
     volatile std::size_t sink = 0;
     readWholeRecords(file, kUnicodeRecordSize, [&](const char* at) {
         const auto* record = reinterpret_cast<const UnicodeCardRecord*>(at);
-        sink = sink + unicode::wellFormed(DecodeText(trimTrailingBlanks(record->contents()))).size();
+        // The used part of the contents as UTF-8 text, as the program shows it.
+        sink = sink + wide::toUtf8(wide::decodeText(wide::trimBlanks(record->contents()))).size();
     });
 }
 

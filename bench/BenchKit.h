@@ -71,7 +71,7 @@ void rawRead(const fs::path& file);
 // least any contents search must do.
 void rawReadDecoding(const fs::path& file);
 // The same for a Unicode card file: every record read whole, and the used part of every
-// contents field (its trailing blanks left off) decoded and made well-formed UTF-8. That is
+// contents field (its trailing blank units left off) decoded and turned into UTF-8 text. That is
 // the least any contents search of a Unicode file must do before it folds and compares.
 void rawReadDecodingUnicode(const fs::path& file);
 // A copy as durable as a card file rewrite: read the file, write it to a new file beside

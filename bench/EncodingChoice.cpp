@@ -18,7 +18,7 @@
 namespace quiddex::bench {
 namespace {
 
-constexpr std::size_t kFieldBytes = kUnicodeTitleWidth;  // 256 bytes whatever the encoding
+constexpr std::size_t kFieldBytes = 4 * kUnicodeTitleChars;  // 256 bytes whatever the encoding
 constexpr UChar32 kReplacement = 0xFFFD;
 // What each search looks for; no card holds it.
 constexpr std::string_view kNeedle = "nowhere Ωμέγα";

@@ -18,6 +18,7 @@
 #include "cardstore/CardSearch.h"
 #include "cardstore/CardText.h"
 #include "cardstore/UnicodeText.h"
+#include "cardstore/WideText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,7 @@ struct Files {
         writeCardsInTitleOrder(classicFull, RecordLayout::Classic, cards);
         const std::vector<TypedCard> fewer(cards.begin(), cards.begin() + kRoomCount);
         const std::vector<std::string> titles = writeCardsInTitleOrder(unicodeRoom, RecordLayout::Unicode, fewer);
-        roomMiddleTitle = trimTrailingBlanks(titles[(kRoomCount + 1) / 2 - 1]);
+        roomMiddleTitle = wide::toUtf8(wide::trimBlanks(titles[(kRoomCount + 1) / 2 - 1]));
         restoreFile(unicodeFull, copyTarget);
     }
 

@@ -165,6 +165,23 @@ private:
     std::shared_ptr<const unicode::TitleCollator> collator_;
 };
 
+// Fills `count` bytes standing for the file's bytes from `fileOffset` on, which the file does
+// not hold, with what such a part reads as: blanks. In a Unicode record's fields those are blank
+// units, and the second byte of a unit cut in two makes it a lone surrogate, read as U+FFFD.
+void fillMissing(char* at, std::uint64_t fileOffset, std::size_t count, RecordLayout layout) {
+    if (layout == RecordLayout::Classic) {
+        std::memset(at, ' ', count);
+        return;
+    }
+    constexpr std::size_t kFields = kUnicodeTitleWidth + kUnicodeContentsWidth;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t inRecord = (fileOffset + i) % kUnicodeRecordSize;
+        if (inRecord >= kFields) at[i] = ' ';
+        else if (inRecord % 2 == 0) at[i] = ' ';
+        else at[i] = i == 0 ? '\xD8' : '\0';
+    }
+}
+
 }  // namespace
 
 std::int64_t roundedRecordCount(std::uint64_t length, std::size_t recordSize) {
@@ -208,8 +225,9 @@ namespace {
 StoredCard readOpenRecord(const File& file, RecordLayout layout, int n) {
     const RecordShape& shape = shapeOf(layout);
     std::string bytes(shape.size, ' ');
-    std::size_t got = file.readAt(bytes.data(), shape.size, static_cast<std::uint64_t>(n - 1) * shape.size);
-    (void)got;  // what the file does not hold stays blank
+    const std::uint64_t at = static_cast<std::uint64_t>(n - 1) * shape.size;
+    const std::size_t got = file.readAt(bytes.data(), shape.size, at);
+    fillMissing(bytes.data() + got, at + got, shape.size - got, layout);
     return StoredCard(RecordView(bytes.data(), layout));
 }
 
@@ -278,7 +296,8 @@ RecordBlock RecordReader::next() {
     std::size_t got = d.fd.readAt(d.block.get(), bytes, static_cast<std::uint64_t>(d.done) * d.recordSize);
     if (got < bytes) {
         // The last record is only partly present: the rest reads as blanks.
-        std::memset(d.block.get() + got, ' ', bytes - got);
+        const std::uint64_t at = static_cast<std::uint64_t>(d.done) * d.recordSize;
+        fillMissing(d.block.get() + got, at + got, bytes - got, d.layout);
     }
     d.done += static_cast<int>(want);
     return {d.block.get(), want, d.layout};
@@ -360,6 +379,7 @@ int insertRecord(const fs::path& file, RecordView record, const Progress& progre
         std::uint64_t length = static_cast<std::uint64_t>(locked.file().status().st_size);
         std::uint64_t from = std::min(length, end);
         std::string bytes(end - from, ' ');
+        fillMissing(bytes.data(), from, bytes.size(), locked.layout);
         bytes += record.bytes();
         writeInPlace(locked.file(), from, bytes);
         return n + 1;

@@ -7,6 +7,7 @@
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
 #include "cardstore/UnicodeText.h"
+#include "cardstore/WideText.h"
 #include "settings/CardTextSettings.h"
 #include "platform/FailureAdvice.h"
 #include "platform/FileIdentity.h"
@@ -483,9 +484,13 @@ void runAdd(const CommandLine& line, Terminal& term) {
 
     std::u32string replaced;
     StoredCard card = cardFor(layout, title, contents, &replaced);
-    // One code point is one character in either layout (a classic file stores each as a byte).
-    const bool titleCut = unicode::countCharacters(title) > kTitleWidth;
-    const bool contentsCut = unicode::countCharacters(contents) > kContentsWidth;
+    // A classic file stores a code point as a byte; a Unicode file counts UTF-16 units (an
+    // emoji takes two).
+    auto characters = [&](const std::string& text) {
+        return layout == RecordLayout::Unicode ? wide::fromUtf8(text).size() / 2 : unicode::countCharacters(text);
+    };
+    const bool titleCut = characters(title) > kTitleWidth;
+    const bool contentsCut = characters(contents) > kContentsWidth;
     term.out << insertRecord(file, card) << '\n';
     // Stored, but not whole: the user learns what was left out.
     if (!replaced.empty()) {

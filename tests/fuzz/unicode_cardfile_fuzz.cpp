@@ -6,10 +6,11 @@
 // The first byte chooses how the rest becomes the file. Its two low bits: 0, the rest is the
 // file as it is; 1, 2 and 3, records of the Unicode, classic and older layout, the next byte
 // giving their number (up to 15) and the two after it how many bytes to cut off the end (so a
-// last record, or record 1 itself, may end in the middle of a character). What follows is
-// shared out among the records, each taking a title and a text from its share as raw bytes:
-// malformed UTF-8, overlong forms, lone surrogates and all. Its next four bits choose the code
-// page of classic files.
+// last record, or record 1 itself, may end in the middle of a character or of a unit). What
+// follows is shared out among the records, each taking a title and a text from its share as
+// raw bytes: in a Unicode record UTF-16 units of any value, lone and reversed surrogates and
+// all, the rest of its fields blank units. Its next four bits choose the code page of classic
+// files.
 
 #include "cardstore/CardFile.h"
 #include "cardstore/CardSearch.h"
@@ -73,6 +74,9 @@ std::string fileBytes(uint8_t kind, const uint8_t* data, size_t size) {
         const std::size_t share = payload.size() / records;
         const std::string_view mine = payload.substr(i * share, share);
         std::string record(recordSize, ' ');
+        if (kind == 1) {
+            for (std::size_t at = 1; at < shape.titleWidth + shape.contentsWidth; at += 2) record[at] = '\0';
+        }
         const std::string_view title = mine.substr(0, std::min(titleWidth, mine.size() / 3));
         const std::string_view text = mine.substr(title.size(), recordSize - titleWidth);
         record.replace(0, title.size(), title);
@@ -117,10 +121,10 @@ std::optional<Texts> readEverything(const fs::path& file, const std::string& bef
                 texts->emplace_back(titleText(r), contentsText(r));
                 check(unicode::isWellFormed(texts->back().first) && unicode::isWellFormed(texts->back().second));
                 std::string shown;
-                appendTerminalText(shown, trimTrailingBlanks(r.title()), r.layout());
+                appendTerminalText(shown, bareField(r.title(), r.layout()), r.layout());
                 checkTerminalText(shown, false);
                 shown.clear();
-                appendTerminalContents(shown, trimTrailingBlanks(DecodeText(r.contents())), r.layout());
+                appendTerminalContents(shown, bareField(decodedContents(r), r.layout()), r.layout());
                 checkTerminalText(shown, true);
                 check(unicode::isWellFormed(ExportText(r.layout(), ExportEncoding::Utf8).record(r)));
                 ExportText(r.layout(), ExportEncoding::CodePage).record(r);

@@ -134,7 +134,7 @@ TEST_P(ClipboardCommandTest, WhatCutAndPasteChangeIsKeptWhenAnotherCardIsChosen)
 
 // What does not fit is left out, and the user is told how much: the clipboard still holds it.
 TEST_F(ClipboardTest, PasteStopsAtTheContentsLimitAndSaysWhatWasLeftOut) {
-    // The field holds 600 characters, a line break counting two.
+    // The field holds 600 characters, a line break counting two, and so does an emoji.
     struct Case {
         const char* name;
         int before;  // characters in the box before the paste
@@ -148,6 +148,10 @@ TEST_F(ClipboardTest, PasteStopsAtTheContentsLimitAndSaysWhatWasLeftOut) {
         {"cut at the limit", 590, "0123456789ABCDEF", "0123456789", "the last 6 characters of the pasted text were", false},
         {"a line break counts two", 590, "0123\r\n456789", "0123\n4567", "the last 2 characters of the pasted text were", false},
         {"full box", 600, "X", "", "the last character of the pasted text was", false},
+        // A character beyond U+FFFF takes two units of the field (and counts two), never cut in two.
+        {"an emoji counts two", 590, "012345😀😀😀", "012345😀😀", "the last 2 characters of the pasted text were", false},
+        {"an emoji that does not fit whole", 590, "012345678😀", "012345678", "the last 2 characters of the pasted text were",
+         false},
         {"Ctrl+V in the box", 590, "0123456789ABCDEF", "0123456789", "the last 6 characters of the pasted text were", true},
     };
     for (const Case& c : cases) {

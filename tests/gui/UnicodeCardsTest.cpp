@@ -555,9 +555,10 @@ protected:
     fs::path printed;
 };
 
-// Padded to a number of characters, not bytes: what a Unicode file's print and export write.
-std::string paddedText(const QString& text, int characters) {
-    return utf8(text) + std::string(static_cast<std::size_t>(characters - text.toUcs4().size()), ' ');
+// What a Unicode file's print and export write: UTF-8, with a blank for each blank unit of the
+// field (QString counts the same UTF-16 units, an emoji two).
+std::string paddedText(const QString& text, int units) {
+    return utf8(text) + std::string(static_cast<std::size_t>(units - text.size()), ' ');
 }
 
 const QString kCardTitle = QStringLiteral("Łódź");

@@ -247,7 +247,7 @@ TEST(CardfileReaderTest, MalformedCardsFail) {
 
 // Texts beyond the titles go into further records of zero bytes (no title, no tag); a record
 // whose text never came keeps the empty contents of a card typed with no text: blanks. Both
-// layouts, the Unicode one's records four times as long.
+// layouts, the Unicode one's records twice as long, in UTF-16.
 TEST(ImportRecordsTest, ContentsBeyondTheTitlesMakeBareRecords) {
     for (const ImportText& text : {classicImport(), ImportText(CodePage::get(1251), RecordLayout::Unicode)}) {
         const RecordShape& shape = shapeOf(text.target());
@@ -262,10 +262,11 @@ TEST(ImportRecordsTest, ContentsBeyondTheTitlesMakeBareRecords) {
         contents.finish();
         const std::string bytes = readBytes(dir / "t.quidx");
         ASSERT_EQ(bytes.size(), 2 * shape.size);
-        EXPECT_EQ(bytes.substr(0, shape.titleWidth), padded("Only", shape.titleWidth));
+        EXPECT_EQ(bytes.substr(0, shape.titleWidth), paddedField("Only", text.target(), shape.titleWidth));
         EXPECT_EQ(bytes.substr(shape.size, shape.titleWidth), std::string(shape.titleWidth, '\0'));
-        EXPECT_EQ(DecodeText(bytes.substr(shape.size + shape.contentsOffset, shape.contentsWidth)),
-                  padded("two", shape.contentsWidth));
+        const std::string stored = bytes.substr(shape.size + shape.contentsOffset, shape.contentsWidth);
+        EXPECT_EQ(text.target() == RecordLayout::Unicode ? wide::decodeText(stored) : DecodeText(stored),
+                  paddedField("two", text.target(), shape.contentsWidth));
         EXPECT_EQ(bytes.substr(2 * shape.size - kTagWidth), std::string(kTagWidth, '\0'));
 
         const StoredCard typedEmpty = cardFor(text.target(), "B", "");

@@ -4,6 +4,7 @@
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
 #include "cardstore/UnicodeText.h"
+#include "cardstore/WideText.h"
 #include "fixtures/CardfileWriter.h"
 #include "fixtures/TestFiles.h"
 
@@ -751,9 +752,10 @@ private:
     std::optional<ScopedEnvironment> configHome_;
 };
 
-// A Unicode field as the export and the print write it: padded with blanks to its characters.
-std::string paddedToCharacters(const std::string& text, std::size_t characters) {
-    return text + std::string(characters - unicode::countCharacters(text), ' ');
+// A Unicode field as the export and the print write it: UTF-8, padded with a blank for each
+// blank unit of the field.
+std::string paddedToCharacters(const std::string& text, std::size_t units) {
+    return text + std::string(units - wide::fromUtf8(text).size() / 2, ' ');
 }
 
 TEST_F(UnicodeCli, CardsInEveryScriptRoundTripThroughEveryCommand) {
@@ -773,7 +775,7 @@ TEST_F(UnicodeCli, CardsInEveryScriptRoundTripThroughEveryCommand) {
         {"CJK", "李小龍", "漢字 かな カナ 한국어", "小", "カナ"},
         {"emoji of four bytes", "😀 Party 🎉", "👍🏽 family 👨‍👩‍👧", "PARTY 🎉", "👨‍👩‍👧"},
         {"combining marks", "Cafe\u0301 n\u0303", "a\u0308\u0304 o\u0323\u0302", "CAFE\u0301", "o\u0323\u0302"},
-        {"a full title of emoji and a full text", repeated("😀", 64), repeated("李", 299) + "\n" + repeated("😀", 299),
+        {"a full title of emoji and a full text", repeated("😀", 32), repeated("李", 298) + "\n" + repeated("😀", 150),
          "😀😀", "李李"},
     };
     const std::string hyphens(30, '-');
@@ -809,8 +811,8 @@ TEST_F(UnicodeCli, CardsInEveryScriptRoundTripThroughEveryCommand) {
     }
 }
 
-// Fields hold 64 and 600 characters (code points, a line break two), cut where a character
-// begins and never between CR and LF, with a note for each cut.
+// Fields hold 64 and 600 characters (UTF-16 units: an emoji two, a line break two), cut where a
+// character begins and never between CR and LF, with a note for each cut.
 TEST_F(UnicodeCli, TitlesAndTextsAreCutToWholeCharacters) {
     const std::string titleCut = "quiddex-cli: note: the title was cut to the 64 characters a card title holds\n";
     const std::string contentsCut =
@@ -825,10 +827,11 @@ TEST_F(UnicodeCli, TitlesAndTextsAreCutToWholeCharacters) {
     };
     const Case cases[] = {
         {"exactly full", repeated("李", 64), repeated("Ω", 598) + "\n", repeated("李", 64), repeated("Ω", 598) + "\r\n", ""},
-        {"65 emoji", repeated("😀", 65), "", repeated("😀", 64), "", titleCut},
+        {"33 emoji", repeated("😀", 33), "", repeated("😀", 32), "", titleCut},
+        {"an emoji whose second unit would be the 65th", repeated("a", 63) + "😀", "", repeated("a", 63), "", titleCut},
         {"a combining mark past the 64th character", repeated("a", 63) + "e\u0301", "", repeated("a", 63) + "e", "",
          titleCut},
-        {"601 emoji", "T", repeated("😀", 601), "T", repeated("😀", 600), contentsCut},
+        {"301 emoji", "T", repeated("😀", 301), "T", repeated("😀", 300), contentsCut},
         {"a line break that does not fit whole", "T", repeated("李", 599) + "\n李", "T", repeated("李", 599), contentsCut},
     };
     for (const Case& c : cases) {
@@ -882,7 +885,8 @@ TEST_F(UnicodeCli, ExportWritesTheEncodingAsked) {
     writeBytes(path("unicode.quidx"), unicodeFileBytes({{"Łódź", "李 😀 é"}}));
     writeCardFile(path("classic.quidx"), {{"Caf\xE9", "Prix 5 \x80"}});
     const std::string unicodeText = paddedToCharacters("Łódź", 64) + "\r\n" + paddedToCharacters("李 😀 é", 600) + "\r\n\r\n";
-    const std::string unicodeAsCodePage = padded("?\xF3" "d?", 64) + "\r\n" + padded("? ? \xE9", 600) + "\r\n\r\n";
+    // A blank for each blank unit: the emoji took two units of the field and is one '?' here.
+    const std::string unicodeAsCodePage = padded("?\xF3" "d?", 64) + "\r\n" + padded("? ? \xE9", 599) + "\r\n\r\n";
     const std::string classicText = padded("Caf\xE9", 64) + "\r\n" + padded("Prix 5 \x80", 600) + "\r\n\r\n";
     const std::string classicAsUtf8 = paddedToCharacters("Café", 64) + "\r\n" + paddedToCharacters("Prix 5 €", 600) + "\r\n\r\n";
     const std::string fourReplaced =
@@ -1083,35 +1087,42 @@ TEST_F(UnicodeCli, ConvertMakesAClassicFileUnicodeOnce) {
 }
 
 // A Unicode card's control characters reach the terminal escaped, as a classic card's do: C0
-// and DEL, the C1 controls (both their bytes) and every byte that is not well-formed UTF-8.
+// and DEL, and the C1 controls (both bytes of their UTF-8); a lone surrogate shows as U+FFFD.
 TEST_F(UnicodeCli, ControlCharactersInUnicodeCardsAreShownEscaped) {
+    // Fields of UTF-16 units as given, lone surrogates and all (cardFor would mend them).
+    auto bytesOf = [](std::u16string_view units) {
+        std::string bytes;
+        for (char16_t u : units) bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        return bytes;
+    };
     struct Case {
-        std::string title;
+        std::u16string title;
         std::string shown;
     };
+    const std::string replacement = "\xEF\xBF\xBD";
     const Case cases[] = {
-        {"\x1B[2Jclear", "\\e[2Jclear"},
-        {"ring\x07", "ring\\x07"},
-        {"tab\there", "tab\\there"},
-        {"del\x7F", "del\\x7F"},
-        {"C:\\cards", "C:\\\\cards"},
-        {"csi \xC2\x9B" "2J", "csi \\xC2\\x9B2J"},
-        {"nel\xC2\x85", "nel\\xC2\\x85"},
-        {"nbsp\xC2\xA0" "and ä 李 😀", "nbsp\xC2\xA0" "and ä 李 😀"},
-        {"bad \xFF\xFE", "bad \\xFF\\xFE"},
-        {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
-        {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
-        {"past U+10FFFF \xF4\x90\x80\x80", "past U+10FFFF \\xF4\\x90\\x80\\x80"},
-        {"cut \xF0\x9F\x98", "cut \\xF0\\x9F\\x98"},
-        {"cut \xE6\x9D" "x", "cut \\xE6\\x9Dx"},
+        {u"\x1B[2Jclear", "\\e[2Jclear"},
+        {u"ring\x07", "ring\\x07"},
+        {u"tab\there", "tab\\there"},
+        {u"del\x7F", "del\\x7F"},
+        {u"C:\\cards", "C:\\\\cards"},
+        {u"csi \x9B" u"2J", "csi \\xC2\\x9B2J"},
+        {u"nel\x85", "nel\\xC2\\x85"},
+        {u"nbsp\xA0" u"and ä 李 😀", "nbsp\xC2\xA0" "and ä 李 😀"},
+        {u"high \xD800 alone", "high " + replacement + " alone"},
+        {u"low \xDC00 alone", "low " + replacement + " alone"},
+        {u"pair reversed \xDE00\xD83D", "pair reversed " + replacement + replacement},
+        {u"high last \xD83D", "high last " + replacement},
     };
-    std::vector<Card> cards;
+    std::string file;
     std::string listing;
+    const std::string contents = bytesOf(u"a\r\nb\nc\rd\x1B]0;owned\x07\te\\f\x9B\xDC00 李\r\n\r\nlast");
     for (const Case& c : cases) {
-        cards.push_back({c.title, "a\r\nb\nc\rd\x1B]0;owned\x07\te\\f\xC2\x9B\xFF 李\r\n\r\nlast"});
+        UnicodeCardRecord r = UnicodeCardRecord::make(bytesOf(c.title), wide::encodeText(contents));
+        file.append(reinterpret_cast<const char*>(&r), sizeof r);
         listing += c.shown + "\n";
     }
-    writeBytes(path("odd.quidx"), unicodeFileBytes(cards));
+    writeBytes(path("odd.quidx"), file);
 
     CliResult list = runTool({"list", path("odd.quidx")});
     EXPECT_EQ(list.status, 0) << list.err;
@@ -1120,7 +1131,7 @@ TEST_F(UnicodeCli, ControlCharactersInUnicodeCardsAreShownEscaped) {
         SCOPED_TRACE(cases[i].shown);
         CliResult show = runTool({"show", path("odd.quidx"), std::to_string(i + 1)});
         EXPECT_EQ(show.status, 0) << show.err;
-        EXPECT_EQ(show.out, cases[i].shown + "\na\nb\\nc\\rd\\e]0;owned\\x07\\te\\\\f\\xC2\\x9B\\xFF 李\n\nlast\n");
+        EXPECT_EQ(show.out, cases[i].shown + "\na\nb\\nc\\rd\\e]0;owned\\x07\\te\\\\f\\xC2\\x9B" + replacement + " 李\n\nlast\n");
         EXPECT_EQ(show.out.find_first_of("\x07\x1B\x7F"), std::string::npos);
         EXPECT_EQ(show.out.find("\xC2\x9B"), std::string::npos);
     }

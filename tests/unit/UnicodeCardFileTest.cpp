@@ -70,20 +70,21 @@ bool wholeTaggedUnicodeRecords(const fs::path& file) {
 }
 
 TEST(UnicodeCardFileTest, LayoutIsToldByTheTagThatEndsRecordOne) {
-    // A classic file of four cards holds "ver103" where a Unicode file's record 1 ends; text
+    // A classic file of two cards holds "ver103" where a Unicode file's record 1 ends; text
     // that spells the Unicode tag anywhere else changes nothing.
     std::string classicWithTagText = cardFileBytes(
-        {{std::string("\0utf-8", 6), "charset=utf-8"}, {"utf-8", std::string("\0utf-8", 6)}, {"x", "y"}, {"z", "w"}, {"last", ""}});
+        {{std::string("\0utf16", 6), "charset=utf-16"}, {"utf16", std::string("\0utf16", 6)}, {"x", "y"}, {"z", "w"}, {"last", ""}});
     classicWithTagText.replace(kUnicodeRecordSize - 2 * kTagWidth, kTagWidth, kUnicodeTag);
-    // An older-layout file's record 9 holds that place in its title: " utf-8" there (a title
+    // An older-layout file's record 5 holds that place in its title: " utf16" there (a title
     // never holds the tag's NUL byte).
     std::vector<Card> olderCards;
-    for (int i = 1; i <= 9; ++i) olderCards.push_back({padded("Older " + std::to_string(i), 18) + " utf-8", "x"});
+    for (int i = 1; i <= 9; ++i) olderCards.push_back({padded("Old " + std::to_string(i), 6) + " utf16", "x"});
     const std::string older = legacyFileBytes(olderCards);
-    ASSERT_EQ(older.substr(kUnicodeRecordSize - kTagWidth, kTagWidth), " utf-8");
-    // A card cut in the middle of a character, past half of its record.
+    ASSERT_EQ(older.substr(kUnicodeRecordSize - kTagWidth, kTagWidth), " utf16");
+    // A card cut between the two units of a character, past half of its record.
     const std::string unicodeTwo = unicodeFileBytes({{"Ελληνικά", "Кириллица"}, {"李", "😀"}});
-    const std::string cutInACharacter = unicodeRecordBytes({"Zürich", repeated("李", 500)}).substr(0, 1500);
+    const std::string cutInACharacter =
+        unicodeRecordBytes({"Zürich", repeated("😀", 300)}).substr(0, kUnicodeTitleWidth + 4 * 200 + 2);
 
     struct Case {
         const char* what;
@@ -95,14 +96,16 @@ TEST(UnicodeCardFileTest, LayoutIsToldByTheTagThatEndsRecordOne) {
     const Case cases[] = {
         {"classic, four cards and more, the tag spelt in texts", classicWithTagText, CardFileLayout::Current, 5,
          RecordLayout::Classic},
-        {"classic, fewer cards than one Unicode record", cardFileBytes({{"a", "b"}, {"c", "d"}}),
+        {"classic, fewer cards than one Unicode record", cardFileBytes({{"a", "b"}}), CardFileLayout::Current, 1,
+         RecordLayout::Classic},
+        {"classic, two cards, as long as one Unicode record", cardFileBytes({{"a", "b"}, {"c", "d"}}),
          CardFileLayout::Current, 2, RecordLayout::Classic},
-        {"older layout, 'utf-8' where the tag would be", older, CardFileLayout::Legacy, 9, RecordLayout::Classic},
+        {"older layout, 'utf16' where the tag would be", older, CardFileLayout::Legacy, 9, RecordLayout::Classic},
         {"Unicode, one card", unicodeRecordBytes({"李", ""}), CardFileLayout::Unicode, 1, RecordLayout::Unicode},
         {"Unicode, two cards", unicodeTwo, CardFileLayout::Unicode, 2, RecordLayout::Unicode},
         {"Unicode, a last record more than half there, cut inside a character", unicodeTwo + cutInACharacter,
          CardFileLayout::Unicode, 3, RecordLayout::Unicode},
-        {"Unicode, a last record less than half there", unicodeTwo + cutInACharacter.substr(0, 1000),
+        {"Unicode, a last record less than half there", unicodeTwo + cutInACharacter.substr(0, 600),
          CardFileLayout::Unicode, 2, RecordLayout::Unicode},
     };
     for (const Case& c : cases) {
@@ -123,7 +126,10 @@ TEST(UnicodeCardFileTest, LayoutIsToldByTheTagThatEndsRecordOne) {
     writeBytes(dir / "cut.quidx", unicodeTwo + cutInACharacter);
     const StoredCard cut = readRecord(dir / "cut.quidx", 3);
     EXPECT_EQ(titleText(cut), "Zürich");
-    EXPECT_EQ(contentsText(cut), repeated("李", 414) + "\xEF\xBF\xBD");
+    EXPECT_EQ(contentsText(cut), repeated("😀", 200) + "\xEF\xBF\xBD");
+    // Cut inside a unit: that unit reads as U+FFFD too, never as some other character.
+    writeBytes(dir / "cut.quidx", unicodeTwo + unicodeRecordBytes({"Zürich", repeated("李", 500)}).substr(0, 1001));
+    EXPECT_EQ(contentsText(readRecord(dir / "cut.quidx", 3)), repeated("李", 436) + "\xEF\xBF\xBD");
 }
 
 // A Unicode file cut short inside its first record carries no tag: it must not be read as
@@ -131,7 +137,7 @@ TEST(UnicodeCardFileTest, LayoutIsToldByTheTagThatEndsRecordOne) {
 // layout, and those are another check's business (every title must look like one).
 TEST(UnicodeCardFileTest, AUnicodeFileCutInsideRecordOneIsNotACardFile) {
     const std::string record = unicodeRecordBytes({"Ελληνικά 李", repeated("Кириллица ", 30)});
-    for (std::size_t length : {1u, 100u, 331u, 333u, 670u, 1000u, 1340u, 2000u, 2674u, 2679u}) {
+    for (std::size_t length : {1u, 100u, 331u, 333u, 669u, 670u, 671u, 1000u, 1334u, 1339u}) {
         SCOPED_TRACE(length);
         TempDir dir;
         const std::string bytes = record.substr(0, length);
@@ -228,7 +234,7 @@ TEST(UnicodeCardFileTest, HoldsCardAsReadOnlyInItsOwnLayout) {
 
     const StoredCard classicAnn = readRecord(classic, 1);
     const StoredCard unicodeAnn = readRecord(unicode, 1);
-    ASSERT_EQ(trimTrailingBlanks(classicAnn.title()), trimTrailingBlanks(unicodeAnn.title()));
+    ASSERT_EQ(titleText(classicAnn), titleText(unicodeAnn));
     {
         const File c = File::open(classic, O_RDONLY);
         const File u = File::open(unicode, O_RDONLY);
@@ -256,7 +262,7 @@ TEST(UnicodeCardFileTest, HoldsCardAsReadOnlyInItsOwnLayout) {
 TEST(UnicodeCardFileTest, APartialLastRecordIsCompletedByTheNextChange) {
     ScopedEnvironment all("LC_ALL", "C");
     const std::string whole = unicodeFileBytes({{"Alpha", "one"}, {"Beta", "two"}});
-    const std::string partial = whole.substr(0, kUnicodeRecordSize + 2000);
+    const std::string partial = whole.substr(0, kUnicodeRecordSize + 1000);
     TempDir dir;
     const fs::path file = dir / "cards.quidx";
 
@@ -277,8 +283,9 @@ TEST(UnicodeCardFileTest, APartialLastRecordIsCompletedByTheNextChange) {
 }
 
 // A classic record no version of the program wrote may carry the Unicode tag where its own
-// goes. An insert copies the records after the new card as they are; moved to record 4, such a
-// record would make the whole file read as one Unicode card of garbage. It is tagged instead.
+// goes. An insert copies the records after the new card as they are; one moved to record 2
+// would make the whole file read as Unicode cards of garbage (record 1 must carry the classic
+// tag, so only a record moved further can be such a one). It is tagged instead.
 TEST(UnicodeCardFileTest, AnInsertNeverMakesAClassicFileReadAsUnicode) {
     std::string bytes = cardFileBytes({{"A", "a"}, {"C", "c"}, {"E", "e"}, {"F", "f"}});
     bytes.replace(3 * kRecordSize - kTagWidth, kTagWidth, kUnicodeTag);  // "E", to become record 4
@@ -406,7 +413,7 @@ TEST(UnicodeCardFileTest, ConversionLeavesUnicodeAndEmptyFilesAloneAndRefusesOth
     };
     const Case cases[] = {
         {"Unicode", unicodeFileBytes({{"李", "😀"}, {"Zürich", ""}}), false},
-        {"Unicode, a partial last record", unicodeFileBytes({{"李", "😀"}}) + std::string(2000, ' '), false},
+        {"Unicode, a partial last record", unicodeFileBytes({{"李", "😀"}}) + std::string(1000, ' '), false},
         {"empty", "", false},
         {"a text", "hello world\n", true},
         {"an older layout's length of other bytes", std::string(2 * kLegacyRecordSize, '\x01'), true},
