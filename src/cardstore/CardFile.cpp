@@ -157,7 +157,7 @@ public:
           collator_(layout == RecordLayout::Unicode ? unicodeTitleOrder() : nullptr) {}
     int operator()(std::string_view a, std::string_view b) const {
         if (keys_) return compareClassicTitles(*keys_, a, b);
-        return collator_->compare(wide::toUtf8(wide::trimBlanks(a)), wide::toUtf8(wide::trimBlanks(b)));
+        return collator_->compareWellFormed(wide::toUtf8(wide::trimBlanks(a)), wide::toUtf8(wide::trimBlanks(b)));
     }
 
 private:
@@ -307,14 +307,16 @@ void TitleList::append(RecordView record) {
     // Only a title with something past the longest so far can be longer; one comparison with
     // blanks settles that for nearly every title.
     static const std::string kBlanks(kTitleWidth, ' ');
+    static const std::string kBlankUnits = [] {
+        std::string units;
+        for (std::size_t i = 0; i < kUnicodeTitleChars; ++i) units += wide::kBlank;
+        return units;
+    }();
     const std::string_view title = record.title();
     const std::size_t known = longest_.size();
-    if (layout_ == RecordLayout::Unicode) {
-        const std::string_view bare = wide::trimBlanks(title);
-        if (bare.size() > known) longest_ = bare;
-    } else if (known < width_ && std::memcmp(title.data() + known, kBlanks.data(), width_ - known) != 0) {
-        longest_ = trimTrailingBlanks(title);
-    }
+    const std::string& blanks = layout_ == RecordLayout::Unicode ? kBlankUnits : kBlanks;
+    if (known < width_ && std::memcmp(title.data() + known, blanks.data(), width_ - known) != 0)
+        longest_ = bareField(title, layout_);
     bytes_.append(title);
 }
 
@@ -489,7 +491,7 @@ std::vector<int> unicodeTitleOrderOf(const fs::path& file, const CardFileCheck& 
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i) + 1;
     const std::shared_ptr<const unicode::TitleCollator> collator = unicodeTitleOrder();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return collator->compare(titles[static_cast<std::size_t>(a - 1)], titles[static_cast<std::size_t>(b - 1)]) < 0;
+        return collator->compareWellFormed(titles[static_cast<std::size_t>(a - 1)], titles[static_cast<std::size_t>(b - 1)]) < 0;
     });
     return order;
 }

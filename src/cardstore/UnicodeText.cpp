@@ -210,23 +210,38 @@ TitleCollator::TitleCollator(const std::string& locale) : impl_(std::make_unique
 
 TitleCollator::~TitleCollator() = default;
 
-int TitleCollator::compare(std::string_view a, std::string_view b) const {
-    if (impl_->collator) {
-        // Malformed bytes take part as U+FFFD; well-formed texts are compared as they are.
-        std::string madeA, madeB;
-        if (!isWellFormed(a)) madeA = wellFormed(a);
-        if (!isWellFormed(b)) madeB = wellFormed(b);
-        const std::string_view textA = madeA.empty() ? a : std::string_view(madeA);
-        const std::string_view textB = madeB.empty() ? b : std::string_view(madeB);
-        UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult order = impl_->collator->compareUTF8(
-            icu::StringPiece(textA.data(), static_cast<int32_t>(textA.size())),
-            icu::StringPiece(textB.data(), static_cast<int32_t>(textB.size())), status);
-        if (U_SUCCESS(status) && order != UCOL_EQUAL) return order == UCOL_LESS ? -1 : 1;
-    }
+namespace {
+
+int byteOrder(std::string_view a, std::string_view b) {
     // Texts the collation finds equal are ordered by their bytes: code point order for UTF-8.
     const int bytes = a.compare(b);
     return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int TitleCollator::collate(std::string_view a, std::string_view b) const {
+    if (!impl_->collator) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order = impl_->collator->compareUTF8(
+        icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status) || order == UCOL_EQUAL) return 0;
+    return order == UCOL_LESS ? -1 : 1;
+}
+
+int TitleCollator::compare(std::string_view a, std::string_view b) const {
+    // Malformed bytes take part as U+FFFD; well-formed texts are compared as they are.
+    std::string madeA, madeB;
+    if (!isWellFormed(a)) madeA = wellFormed(a);
+    if (!isWellFormed(b)) madeB = wellFormed(b);
+    const int order = collate(madeA.empty() ? a : std::string_view(madeA), madeB.empty() ? b : std::string_view(madeB));
+    return order != 0 ? order : byteOrder(a, b);
+}
+
+int TitleCollator::compareWellFormed(std::string_view a, std::string_view b) const {
+    const int order = collate(a, b);
+    return order != 0 ? order : byteOrder(a, b);
 }
 
 }  // namespace quiddex::unicode

@@ -48,8 +48,14 @@ public:
 
     // Negative, zero or positive as a sorts before, with or after b.
     int compare(std::string_view a, std::string_view b) const;
+    // The same for texts known to be well-formed (made by this program's conversions), without
+    // looking at them first: a sort compares each title many times.
+    int compareWellFormed(std::string_view a, std::string_view b) const;
 
 private:
+    // The collation's order alone: 0 for texts it finds equal (or when it cannot compare).
+    int collate(std::string_view a, std::string_view b) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

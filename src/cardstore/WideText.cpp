@@ -4,6 +4,7 @@
 #include "cardstore/UnicodeText.h"
 
 #include <array>
+#include <cstring>
 
 namespace quiddex::wide {
 namespace {
@@ -53,7 +54,11 @@ const Shift& shift() {
 }  // namespace
 
 std::string_view trimBlanks(std::string_view field) {
+    // A field is mostly padding: four blank units at a time first, then one by one.
+    static constexpr char kFourBlanks[8] = {' ', '\0', ' ', '\0', ' ', '\0', ' ', '\0'};
     std::size_t end = field.size() & ~std::size_t{1};
+    while (end >= sizeof kFourBlanks && std::memcmp(field.data() + end - sizeof kFourBlanks, kFourBlanks, sizeof kFourBlanks) == 0)
+        end -= sizeof kFourBlanks;
     while (end >= 2 && field[end - 2] == ' ' && field[end - 1] == '\0') end -= 2;
     return field.substr(0, end);
 }
