@@ -1,7 +1,7 @@
 #pragma once
-// Windows-1252, the single-byte code page of every card file. Files hold these bytes; the
-// program works with Unicode text and converts here, in one place. A character the code page
-// cannot hold becomes '?'.
+// Windows-1252, the code page the password lock keeps its older readable form in, whatever the
+// classic code page of card files is (see CodePage), so that a stored password never changes
+// meaning. A character the code page cannot hold becomes '?'.
 
 #include <string>
 #include <string_view>
