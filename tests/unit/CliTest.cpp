@@ -24,6 +24,19 @@
 namespace quiddex {
 namespace {
 
+// quiddex-cli reads the program's settings (the code page of classic files, Unicode for new
+// files): every test of this binary reads an empty settings folder of its own unless it names
+// another, never the settings of whoever runs the tests.
+class PrivateSettingsFolder : public ::testing::Environment {
+public:
+    void SetUp() override { ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1); }
+
+private:
+    testing::TempDir folder_;
+};
+[[maybe_unused]] ::testing::Environment* const kPrivateSettings =
+    ::testing::AddGlobalTestEnvironment(new PrivateSettingsFolder);
+
 using namespace quiddex::testing;
 
 struct CliResult {
