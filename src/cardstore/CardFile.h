@@ -1,10 +1,10 @@
 #pragma once
 // Reading and rewriting card files: plain sequences of fixed-length records (670 bytes in a
-// classic file, 2680 in a Unicode file), numbered from 1, kept in title order. Nothing stays open between calls. Every rewrite goes to a temporary
-// file beside the card file and replaces it in one rename, so a failure leaves the card file
-// exactly as it was. Every change holds the card file's FileLock from its first read to its
-// last write, so two writers never lose each other's change; a file the user may not write
-// is refused before anything is read.
+// classic file, 1340 in a Unicode file), numbered from 1, kept in title order. Nothing stays
+// open between calls. Every rewrite goes to a temporary file beside the card file and replaces
+// it in one rename, so a failure leaves the card file exactly as it was. Every change holds the
+// card file's FileLock from its first read to its last write, so two writers never lose each
+// other's change; a file the user may not write is refused before anything is read.
 
 #include "cardstore/CardRecord.h"
 #include "platform/FileAccess.h"
