@@ -5,16 +5,15 @@
 #include "cardstore/CardFile.h"
 #include "cardstore/CardText.h"
 #include "cardstore/LegacyCardFile.h"
+#include "settings/CardTextSettings.h"
+#include "settings/FontValue.h"
+#include "settings/SettingKeys.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Yield.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
-
-#include "settings/CardTextSettings.h"
-#include "settings/FontValue.h"
-#include "settings/SettingKeys.h"
 
 #include <QActionGroup>
 #include <QFile>
