@@ -13,16 +13,18 @@
 namespace quiddex {
 namespace {
 
-const CodePage* chosenCodePage = nullptr;  // none: the locale's
+// The code page in use; the locale is read once, when it is first asked for or set, not for
+// every field converted.
+const CodePage* chosenCodePage = nullptr;
 
 }  // namespace
 
 const CodePage& classicCodePage() {
-    if (chosenCodePage) return *chosenCodePage;
-    return CodePage::get(userCodePage());
+    if (!chosenCodePage) chosenCodePage = &CodePage::get(userCodePage());
+    return *chosenCodePage;
 }
 
-void setClassicCodePage(int number) { chosenCodePage = number == 0 ? nullptr : &CodePage::get(number); }
+void setClassicCodePage(int number) { chosenCodePage = &CodePage::get(number == 0 ? userCodePage() : number); }
 
 std::string fieldText(std::string_view field, RecordLayout layout) {
     return layout == RecordLayout::Unicode ? wide::toUtf8(field) : classicCodePage().toUtf8(field);

@@ -15,7 +15,8 @@ namespace quiddex {
 
 // The code page of classic card files for this process: the user's locale's, unless set.
 const CodePage& classicCodePage();
-// 0 goes back to the locale's. Throws std::invalid_argument for an unsupported number.
+// 0 goes back to the locale's, as the environment names it now. Throws std::invalid_argument
+// for an unsupported number.
 void setClassicCodePage(int number);
 
 // A field of either layout as UTF-8, with its padding (a lone surrogate of a damaged Unicode
