@@ -73,7 +73,9 @@ TEST(PasswordLockTest, ValuesThatAreNeitherFormAreTampering) {
     const std::string good = hashPassword("Secret42");
     const std::string cases[] = {
         "$argon2id$v=19$m=65536,t=2,p=1$garbage",         // a hash cut short
-        good.substr(0, good.size() - 5),                  // a hash missing its end
+        // A hash missing its end: 37 of its 43 characters, a length no base64 text has (a cut
+        // of 5 left 38, which decodes whenever the last character's spare bits are zero).
+        good.substr(0, good.size() - 6),
         "$argon2id$v=19$m=65536,t=2,p=1",                 // no salt, no hash
         "\xC3\xBF",                                       // ÿ (255) shifts past 255
         "ok\xE2\x82\xAC\xF0\x9F\x94\x91",                 // a character no code page holds
