@@ -1,0 +1,191 @@
+#include "contacts/ContactCard.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quiddex {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+// One line of a card: line breaks and tabs become single blanks.
+std::string oneLine(std::string_view s) {
+    std::string out;
+    bool blank = false;
+    for (char c : trimmed(s)) {
+        if (isBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+void appendLine(std::string& text, std::string_view label, std::string_view value) {
+    if (!text.empty()) text += "\r\n";
+    text += label;
+    text += ": ";
+    text += value;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string_view phoneLabel(PhoneKind kind) {
+    switch (kind) {
+        case PhoneKind::Mobile: return "Mobile";
+        case PhoneKind::Home: return "Home";
+        case PhoneKind::Work: return "Work";
+        case PhoneKind::Fax: return "Fax";
+        case PhoneKind::Pager: return "Pager";
+        case PhoneKind::Other: break;
+    }
+    return "Phone";
+}
+
+void ContactBuilder::setFamilyName(std::string_view name) { family_ = oneLine(name); }
+void ContactBuilder::setGivenName(std::string_view name) { given_ = oneLine(name); }
+void ContactBuilder::setFullName(std::string_view name) { fullName_ = oneLine(name); }
+void ContactBuilder::setOrganisation(std::string_view name) { organisation_ = oneLine(name); }
+void ContactBuilder::setBirthday(std::string_view date) { birthday_ = oneLine(date); }
+
+void ContactBuilder::addPhone(PhoneKind kind, std::string_view number, bool preferred) {
+    std::string value = oneLine(number);
+    if (value.empty()) return;
+    if (preferred && !hasPreferredPhone_) {
+        preferredPhone_ = phones_.size();
+        hasPreferredPhone_ = true;
+    }
+    phones_.push_back({std::string(phoneLabel(kind)), std::move(value)});
+}
+
+void ContactBuilder::addEmail(std::string_view address, bool preferred) {
+    std::string value = oneLine(address);
+    if (value.empty()) return;
+    if (preferred) emails_.insert(emails_.begin(), std::move(value));
+    else emails_.push_back(std::move(value));
+}
+
+void ContactBuilder::addAddress(std::string_view label, std::string_view address) {
+    std::string value = oneLine(address);
+    if (!value.empty()) addresses_.push_back({std::string(label.empty() ? "Address" : label), std::move(value)});
+}
+
+void ContactBuilder::addNote(std::string_view note) {
+    std::string value = trimmed(note);
+    if (!value.empty()) notes_.push_back(std::move(value));
+}
+
+void ContactBuilder::addOther(std::string_view label, std::string_view value) {
+    std::string line = oneLine(value);
+    if (!line.empty()) others_.push_back({std::string(label), std::move(line)});
+}
+
+bool ContactBuilder::empty() const {
+    return family_.empty() && given_.empty() && fullName_.empty() && organisation_.empty() && birthday_.empty() &&
+           phones_.empty() && emails_.empty() && addresses_.empty() && others_.empty() && notes_.empty();
+}
+
+ContactCard ContactBuilder::card() const {
+    ContactCard card;
+    if (!family_.empty() && !given_.empty()) card.title = family_ + ", " + given_;
+    else if (!family_.empty() || !given_.empty()) card.title = family_ + given_;
+    else if (!fullName_.empty()) card.title = fullName_;
+    else if (!organisation_.empty()) card.title = organisation_;
+    else if (!emails_.empty()) card.title = emails_.front();
+
+    std::string& text = card.text;
+    if (!phones_.empty()) {
+        const std::size_t first = hasPreferredPhone_ ? preferredPhone_ : 0;
+        appendLine(text, phones_[first].label, phones_[first].value);
+        for (std::size_t i = 0; i < phones_.size(); ++i)
+            if (i != first) appendLine(text, phones_[i].label, phones_[i].value);
+    }
+    for (const std::string& email : emails_) appendLine(text, "E-mail", email);
+    for (const Line& address : addresses_) appendLine(text, address.label, address.value);
+    if (!organisation_.empty()) appendLine(text, "Organisation", organisation_);
+    if (!birthday_.empty()) appendLine(text, "Birthday", birthday_);
+    for (const Line& other : others_) appendLine(text, other.label, other.value);
+    for (const std::string& note : notes_) {
+        // A note keeps its own lines, each ended by CR LF as every line of a card is.
+        std::string lines;
+        for (std::size_t i = 0; i < note.size(); ++i) {
+            if (note[i] == '\r' && i + 1 < note.size() && note[i + 1] == '\n') ++i;
+            if (note[i] == '\r' || note[i] == '\n') lines += "\r\n";
+            else lines += note[i];
+        }
+        appendLine(text, "Note", lines);
+    }
+    return card;
+}
+
+std::vector<std::string> phoneNumbersIn(std::string_view text) {
+    std::vector<std::string> numbers;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        const bool starts = isDigit(c) || (c == '+' && i + 1 < text.size() && isDigit(text[i + 1]));
+        // A number starts a word: not the digits inside "x2" or an e-mail address.
+        const bool wordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]));
+        if (!starts || !wordStart) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        int digits = isDigit(c) ? 1 : 0;
+        while (end < text.size()) {
+            const char d = text[end];
+            if (isDigit(d)) ++digits;
+            else if (d != ' ' && d != '-' && d != '.' && d != '/' && d != '(' && d != ')') break;
+            ++end;
+        }
+        std::size_t last = end;
+        while (last > i && !isDigit(text[last - 1])) --last;
+        // A number runs on into a following word only through its separators, never into it.
+        const bool joinsWord = end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])) && last == end;
+        if (digits >= 5 && !joinsWord) numbers.emplace_back(text.substr(i, last - i));
+        i = end;
+    }
+    return numbers;
+}
+
+std::vector<std::string> emailAddressesIn(std::string_view text) {
+    std::vector<std::string> addresses;
+    auto isWordChar = [](char c) {
+        return !isBlank(c) && c != '<' && c != '>' && c != '(' && c != ')' && c != ',' && c != ';' && c != '"' &&
+               c != '\'' && c != '[' && c != ']';
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!isWordChar(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && isWordChar(text[end])) ++end;
+        std::string_view word = text.substr(i, end - i);
+        while (!word.empty() && (word.back() == '.' || word.back() == ':' || word.back() == '!' || word.back() == '?'))
+            word.remove_suffix(1);
+        if (word.size() > 7 && word.substr(0, 7) == "mailto:") word.remove_prefix(7);
+        const std::size_t at = word.find('@');
+        if (at != std::string_view::npos && at > 0 && word.find('@', at + 1) == std::string_view::npos) {
+            const std::string_view domain = word.substr(at + 1);
+            const std::size_t dot = domain.find('.');
+            if (dot != std::string_view::npos && dot > 0 && dot + 1 < domain.size()) addresses.emplace_back(word);
+        }
+        i = end;
+    }
+    return addresses;
+}
+
+}  // namespace quiddex
