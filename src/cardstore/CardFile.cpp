@@ -420,6 +420,134 @@ int insertRecord(const fs::path& file, RecordView record, const Progress& progre
     return placed;
 }
 
+namespace {
+
+// Numbers 0..count-1 of records in `in` (records of `layout` back to back) in title order, ties
+// in the order given. Only the titles are read and held.
+std::vector<int> titleOrderOfRecords(const File& in, RecordLayout layout, int count) {
+    const RecordShape& shape = shapeOf(layout);
+    std::vector<std::string> titles(static_cast<std::size_t>(count));
+    std::vector<char> block(kBlockRecords * shape.size);
+    for (int first = 0; first < count; first += static_cast<int>(kBlockRecords)) {
+        const std::size_t want = std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count - first));
+        const std::size_t got = in.readAt(block.data(), want * shape.size, static_cast<std::uint64_t>(first) * shape.size);
+        if (got < want * shape.size) throw CardFileError("The new cards could not be read back: their file is short");
+        for (std::size_t i = 0; i < want; ++i) {
+            const RecordView r(block.data() + i * shape.size, layout);
+            std::string& title = titles[static_cast<std::size_t>(first) + i];
+            if (layout == RecordLayout::Classic) title.assign(r.title());
+            else title = wide::toUtf8(wide::trimBlanks(r.title()));
+        }
+    }
+    std::vector<int> order(titles.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    if (layout == RecordLayout::Classic) {
+        const TitleKeys& keys = tableOf<TitleKeys>(classicCodePage());
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return compareClassicTitles(keys, titles[static_cast<std::size_t>(a)], titles[static_cast<std::size_t>(b)]) < 0;
+        });
+    } else {
+        const std::shared_ptr<const unicode::TitleCollator> collator = unicodeTitleOrder();
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return collator->compareWellFormed(titles[static_cast<std::size_t>(a)], titles[static_cast<std::size_t>(b)]) < 0;
+        });
+    }
+    return order;
+}
+
+// The records of a card file one at a time, with a look at the next before taking it.
+class RecordCursor {
+public:
+    explicit RecordCursor(RecordReader* reader) : reader_(reader) { fill(); }
+    bool atEnd() const { return i_ >= block_.size(); }
+    RecordView peek() const { return block_[i_]; }
+    void pop() {
+        if (++i_ >= block_.size()) fill();
+    }
+
+private:
+    void fill() {
+        block_ = reader_ ? reader_->next() : RecordBlock();
+        i_ = 0;
+    }
+    RecordReader* reader_;
+    RecordBlock block_;
+    std::size_t i_ = 0;
+};
+
+bool sameCard(RecordView a, RecordView b) { return a.title() == b.title() && a.contents() == b.contents(); }
+
+}  // namespace
+
+InsertedRecords insertRecords(const fs::path& file, const fs::path& records, RecordLayout layout, int count,
+                              const StoppableProgress& progress) {
+    const RecordShape& shape = shapeOf(layout);
+    const File in = File::open(records, O_RDONLY);
+    const std::vector<int> order = titleOrderOfRecords(in, layout, count);
+
+    // A missing file is made whole by the rename that ends the pass; nothing needs locking.
+    std::optional<LockedCardFile> locked;
+    if (fileStatus(file)) {
+        if (isLegacyFile(file))
+            throw CardFileError(file.string() + " is in the layout of version 1.02; it must be converted before cards are added", file);
+        locked.emplace(file);
+        if (locked->count > 0) locked->requireLayout(layout);
+        locked->clearLeftovers();
+    }
+    const int existing = locked ? locked->count : 0;
+    std::optional<RecordReader> reader;
+    if (existing > 0) reader.emplace(file);
+    RecordCursor old(reader ? &*reader : nullptr);
+
+    AtomicFile out(file, locked ? std::nullopt : std::optional<unsigned>(0644));
+    const TitleOrder titleOrder(layout);
+    InsertedRecords done;
+    int written = 0;
+    int passed = 0;
+    auto report = [&] {
+        if (progress && ++passed % static_cast<int>(kBlockRecords) == 0 && !progress(passed, existing + count))
+            throw InsertCancelled();
+    };
+    // The file's cards whose title equals the last one written: a new card is a duplicate only
+    // of one of them, since every card of an equal title comes before it.
+    std::vector<std::string> equalRun;
+    auto writeOld = [&] {
+        const RecordView r = old.peek();
+        if (!equalRun.empty() && titleOrder(RecordView(equalRun.front().data(), layout).title(), r.title()) != 0)
+            equalRun.clear();
+        equalRun.emplace_back(r.bytes());
+        writeTagged(out, r);
+        ++written;
+        old.pop();
+        report();
+    };
+    std::string bytes(shape.size, '\0');
+    for (const int i : order) {
+        if (in.readAt(bytes.data(), shape.size, static_cast<std::uint64_t>(i) * shape.size) < shape.size)
+            throw CardFileError("The new cards could not be read back: their file is short");
+        const RecordView r(bytes.data(), layout);
+        while (!old.atEnd() && titleOrder(old.peek().title(), r.title()) <= 0) writeOld();
+        const bool duplicate = std::any_of(equalRun.begin(), equalRun.end(), [&](const std::string& kept) {
+            return sameCard(RecordView(kept.data(), layout), r);
+        });
+        if (duplicate) {
+            ++done.duplicates;
+        } else {
+            out.write(r.bytes());
+            ++written;
+            ++done.inserted;
+        }
+        report();
+    }
+    while (!old.atEnd()) writeOld();
+    if (written > kMaxCards)
+        throw CardFileFullError(file.string() + " would hold " + std::to_string(written) + " cards, more than the " +
+                                std::to_string(kMaxCards) + " a card file can hold. No card was added.", file);
+    if (progress && !progress(existing + count, existing + count)) throw InsertCancelled();
+    out.commit();
+    return done;
+}
+
 void removeRecord(const fs::path& file, int n, const Progress& progress, const std::optional<StoredCard>& asRead) {
     LockedCardFile locked(file);
     requireCardAsRead(locked, n, asRead);

@@ -178,6 +178,32 @@ int compareTitles(RecordLayout layout, std::string_view a, std::string_view b);
 // holds kMaxCards cards.
 int insertRecord(const fs::path& file, RecordView record, const Progress& progress = {});
 
+// The caller's progress asked a long pass to stop: the file is as it was.
+class InsertCancelled : public std::runtime_error {
+public:
+    InsertCancelled() : std::runtime_error("Cancelled; the card file was left as it was") {}
+};
+
+// Called now and then with the records done so far and the total; false stops the pass.
+using StoppableProgress = std::function<bool(int done, int total)>;
+
+struct InsertedRecords {
+    int inserted = 0;
+    int duplicates = 0;  // left out: a card with the same title and text was in the file already
+};
+
+// Inserts the first `count` records of `records` (a file of records of `layout` back to back, in
+// any order) into a card file in one rewrite, each where insertRecord would put it: after every
+// card whose title is less than or equal to its own, the new ones among themselves in the order
+// given. A record whose title and text equal those of a card the file held before is left out.
+// A missing file is made, an empty one takes `layout`; a file of the other layout is refused
+// (CardFileChangedError), as is one of the older layout, which must be converted first, and a
+// total over kMaxCards (CardFileFullError). Under the writer's lock and through one temporary
+// file: a failure, or progress returning false (InsertCancelled), leaves the file as it was.
+// Memory holds the new records' titles, never their texts or the file's cards.
+InsertedRecords insertRecords(const fs::path& file, const fs::path& records, RecordLayout layout, int count,
+                              const StoppableProgress& progress = {});
+
 // Rewrites the file without record n; every record kept carries its layout's tag. An n outside
 // 1..count removes nothing but still rewrites. With `asRead`, removes only when record n still
 // holds that card, and throws CardFileChangedError otherwise.
