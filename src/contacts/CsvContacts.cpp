@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -272,6 +274,10 @@ private:
             use.known = false;
             return use;
         }
+        if (isType) {
+            use.field = ContactField::Ignored;  // a kind without its value
+            return use;
+        }
         return std::nullopt;
     }
 
@@ -513,7 +519,16 @@ std::string columnUseWords(const ColumnMapping& mapping, std::size_t column) {
 
 class CsvContactReader::Parser {
 public:
-    enum class Problem { None, NotUtf8, FieldTooLong, RowTooLong, TooManyFields, QuoteOutOfPlace, QuoteOpenAtEnd };
+    enum class Problem {
+        None,
+        NotUtf8,
+        FieldTooLong,
+        RowTooLong,
+        TooManyFields,
+        QuoteOutOfPlace,
+        QuoteOpenAtEnd,
+        Thrown,  // by a callback, and thrown again once the parser returns
+    };
 
     Parser() {
         // Strict: a quote out of place is an error, not a field that runs on over the rest of the
@@ -532,6 +547,7 @@ public:
     void parse(const char* bytes, std::size_t size, std::uint64_t line) {
         line_ = line;
         const std::size_t parsed = csv_parse(&parser_, bytes, size, onField, onRowEnd, this);
+        rethrow();
         if (parsed != size && problem_ == Problem::None) {
             const int error = csv_error(&parser_);
             if (error == CSV_EPARSE) report(Problem::QuoteOutOfPlace, line);
@@ -541,8 +557,9 @@ public:
 
     void finish(std::uint64_t line) {
         line_ = line;
-        if (csv_fini(&parser_, onField, onRowEnd, this) != 0 && problem_ == Problem::None)
-            report(Problem::QuoteOpenAtEnd, fieldLine_);
+        const int finished = csv_fini(&parser_, onField, onRowEnd, this);
+        rethrow();
+        if (finished != 0 && problem_ == Problem::None) report(Problem::QuoteOpenAtEnd, fieldLine_);
     }
 
     std::deque<Row>& ready() { return ready_; }
@@ -555,10 +572,30 @@ private:
         return size > kMaxCsvFieldBytes + kBlockBytes ? nullptr : std::realloc(buffer, size);
     }
 
+    // No exception may pass through the C library: one is kept, and thrown once it returns.
     static void onField(void* bytes, std::size_t size, void* self) {
-        static_cast<Parser*>(self)->field(size ? static_cast<const char*>(bytes) : "", size);
+        auto* parser = static_cast<Parser*>(self);
+        try {
+            parser->field(size ? static_cast<const char*>(bytes) : "", size);
+        } catch (...) {
+            parser->keep(std::current_exception());
+        }
     }
-    static void onRowEnd(int, void* self) { static_cast<Parser*>(self)->rowEnd(); }
+    static void onRowEnd(int, void* self) {
+        auto* parser = static_cast<Parser*>(self);
+        try {
+            parser->rowEnd();
+        } catch (...) {
+            parser->keep(std::current_exception());
+        }
+    }
+    void keep(std::exception_ptr error) {
+        if (!thrown_) thrown_ = error;
+        if (problem_ == Problem::None) problem_ = Problem::Thrown;
+    }
+    void rethrow() {
+        if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+    }
 
     void field(const char* bytes, std::size_t size) {
         if (problem_ != Problem::None) return;
@@ -606,6 +643,7 @@ private:
     std::uint64_t fieldLine_ = 1;  // where the field being parsed began
     Problem problem_ = Problem::None;
     std::uint64_t problemLine_ = 0;
+    std::exception_ptr thrown_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -640,6 +678,11 @@ CsvContactReader::CsvContactReader(const std::filesystem::path& file)
     if (std::none_of(mapping_.columns.begin(), mapping_.columns.end(), [](const ColumnUse& use) { return use.known; })) {
         if (std::all_of(header_.begin(), header_.end(), [](const std::string& h) { return blank(h); }))
             throw ContactFileError(path_.string() + " is not a CSV file of contacts: its first line names no columns.");
+        if (header_.size() == 1 && header_.front().find_first_of(";\t") != std::string::npos) {
+            throw ContactFileError(path_.string() +
+                                   " is not a CSV file of contacts: its columns are separated by semicolons or tabs, "
+                                   "not commas. Save it as a CSV file with commas and import that.");
+        }
         throw ContactFileError(path_.string() +
                                " is not a CSV file of contacts: its first line must name the columns, and none of "
                                "its columns is one address books use (it has " +
@@ -682,6 +725,7 @@ bool CsvContactReader::nextRow(Row& row) {
                            "doubled, and nothing may follow a quoted field but a comma or the line's end.");
             case Parser::Problem::QuoteOpenAtEnd:
                 fail(line, "a quoted field begins here and is not closed before the end of the file.");
+            case Parser::Problem::Thrown:
             case Parser::Problem::None: break;
         }
     }

@@ -200,6 +200,7 @@ TEST(CsvContacts, BadFilesGiveAMessageNamingTheFileAndLine) {
          "none of its columns is one address books use (it has \"Date\", \"Amount\", \"Product\")"},
         {"many unknown columns", "a,b,c,d,e,f,g,h,i,averyveryveryverylongcolumnname\r\n", "\"f\" and 4 more)"},
         {"no column names", ",,\r\n", "names no columns"},
+        {"semicolons", "Name;Phone\r\nAnn;0113 496 0000\r\n", "separated by semicolons or tabs"},
         {"not UTF-8", header + "Ann,\"fine\nstill fine\nbad \xC3\x28\"\r\n", ", line 4: the text is not UTF-8"},
         {"not UTF-8 in the header", "Name,N\xE9\r\n", ", line 1: the text is not UTF-8"},
         {"field too long", header + "Ann,\"" + std::string(kMaxCsvFieldBytes + 1, 'x') + "\"\r\n",
