@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libqt6svg6 qt6-serialport-dev libgl-dev
   libgtest-dev libbenchmark-dev
-  libsodium-dev libicu-dev
+  libsodium-dev libicu-dev libcsv-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool xclip
   desktop-file-utils appstream shared-mime-info
 )
