@@ -1,0 +1,228 @@
+#include "contacts/VCardProperty.h"
+
+#include "cardstore/CodePage.h"
+#include "cardstore/UnicodeText.h"
+
+#include <charconv>
+
+namespace quiddex::vcard {
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view unquoted(std::string_view s) {
+    s = trimmed(s);
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+// The position of the first of `stops` outside double quotes, or npos.
+std::size_t findOutsideQuotes(std::string_view s, std::string_view stops, std::size_t from = 0) {
+    bool quoted = false;
+    for (std::size_t i = from; i < s.size(); ++i) {
+        if (s[i] == '"') quoted = !quoted;
+        else if (!quoted && stops.find(s[i]) != std::string_view::npos) return i;
+    }
+    return std::string_view::npos;
+}
+
+void addType(Params& params, std::string_view token) {
+    token = unquoted(token);
+    if (equalsIgnoringCase(token, "CELL") || equalsIgnoringCase(token, "MOBILE")) params.types |= Params::Cell;
+    else if (equalsIgnoringCase(token, "HOME")) params.types |= Params::Home;
+    else if (equalsIgnoringCase(token, "WORK")) params.types |= Params::Work;
+    else if (equalsIgnoringCase(token, "FAX")) params.types |= Params::Fax;
+    else if (equalsIgnoringCase(token, "PAGER")) params.types |= Params::Pager;
+    else if (equalsIgnoringCase(token, "PREF")) params.preferred = true;
+}
+
+void addEncoding(Params& params, std::string_view encoding) {
+    encoding = unquoted(encoding);
+    if (equalsIgnoringCase(encoding, "QUOTED-PRINTABLE")) {
+        params.quotedPrintable = true;
+    } else if (equalsIgnoringCase(encoding, "BASE64")) {
+        params.binary = true;
+        params.base64Lines = true;
+    } else if (equalsIgnoringCase(encoding, "B")) {
+        params.binary = true;
+    }
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = upper(c);
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The Windows code page a charset label names (windows-1252, cp1250, 874...), or 0. Latin-1
+// is read as Windows-1252, its superset: writers that say one mostly mean the other.
+int codePageOf(std::string_view charset) {
+    if (equalsIgnoringCase(charset, "ISO-8859-1") || equalsIgnoringCase(charset, "ISO8859-1") ||
+        equalsIgnoringCase(charset, "ISO_8859-1") || equalsIgnoringCase(charset, "LATIN1"))
+        return 1252;
+    for (std::string_view prefix : {"WINDOWS-", "CP", "X-CP", "MS-", "TIS-"}) {
+        if (charset.size() > prefix.size() && equalsIgnoringCase(charset.substr(0, prefix.size()), prefix)) {
+            charset.remove_prefix(prefix.size());
+            break;
+        }
+    }
+    int number = 0;
+    const auto [end, error] = std::from_chars(charset.data(), charset.data() + charset.size(), number);
+    if (error != std::errc() || end != charset.data() + charset.size()) return 0;
+    if (number == 620) number = 874;  // TIS-620, Thai
+    return CodePage::isSupported(number) ? number : 0;
+}
+
+bool isUtf8Label(std::string_view charset) {
+    return charset.empty() || equalsIgnoringCase(charset, "UTF-8") || equalsIgnoringCase(charset, "UTF8") ||
+           equalsIgnoringCase(charset, "US-ASCII") || equalsIgnoringCase(charset, "ASCII");
+}
+
+}  // namespace
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::optional<Property> splitProperty(std::string_view line) {
+    const std::size_t nameEnd = line.find_first_of(";:");
+    if (nameEnd == std::string_view::npos) return std::nullopt;
+    std::size_t colon = nameEnd;
+    if (line[nameEnd] == ';') {
+        colon = findOutsideQuotes(line, ":", nameEnd);
+        if (colon == std::string_view::npos) return std::nullopt;
+    }
+    Property property;
+    property.name = trimmed(line.substr(0, nameEnd));
+    if (const std::size_t dot = property.name.rfind('.'); dot != std::string_view::npos) {
+        property.group = property.name.substr(0, dot);
+        property.name.remove_prefix(dot + 1);
+    }
+    property.params = line.substr(nameEnd, colon - nameEnd);
+    property.value = line.substr(colon + 1);
+    return property;
+}
+
+Params parseParams(std::string_view params) {
+    Params result;
+    std::size_t start = 0;
+    while (start < params.size()) {
+        std::size_t end = findOutsideQuotes(params, ";", start + 1);
+        if (end == std::string_view::npos) end = params.size();
+        const std::string_view param = trimmed(params.substr(start + 1, end - start - 1));
+        start = end;
+        const std::size_t equals = param.find('=');
+        if (equals == std::string_view::npos) {
+            // 2.1 writes the values alone: "TEL;CELL;PREF", "NOTE;QUOTED-PRINTABLE".
+            addType(result, param);
+            addEncoding(result, param);
+            continue;
+        }
+        const std::string_view key = trimmed(param.substr(0, equals));
+        const std::string_view value = param.substr(equals + 1);
+        if (equalsIgnoringCase(key, "TYPE")) {
+            std::size_t from = 0;
+            const std::string_view types = unquoted(value);
+            while (from <= types.size()) {
+                std::size_t comma = types.find(',', from);
+                if (comma == std::string_view::npos) comma = types.size();
+                addType(result, types.substr(from, comma - from));
+                from = comma + 1;
+            }
+        } else if (equalsIgnoringCase(key, "ENCODING")) {
+            addEncoding(result, value);
+        } else if (equalsIgnoringCase(key, "VALUE")) {
+            if (equalsIgnoringCase(unquoted(value), "BINARY")) result.binary = true;
+        } else if (equalsIgnoringCase(key, "CHARSET")) {
+            result.charset = unquoted(value);
+        } else if (equalsIgnoringCase(key, "PREF")) {
+            if (unquoted(value) == "1") result.preferred = true;
+        }
+    }
+    return result;
+}
+
+bool isBinaryProperty(std::string_view name) {
+    return equalsIgnoringCase(name, "PHOTO") || equalsIgnoringCase(name, "LOGO") ||
+           equalsIgnoringCase(name, "SOUND") || equalsIgnoringCase(name, "KEY");
+}
+
+void decodeQuotedPrintable(std::string_view in, std::string& out) {
+    out.clear();
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '=' && i + 2 < in.size()) {
+            const int high = hexValue(in[i + 1]), low = hexValue(in[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += in[i];
+    }
+}
+
+bool isKnownCharset(std::string_view charset) { return isUtf8Label(charset) || codePageOf(charset) != 0; }
+
+std::optional<std::string> toUtf8(std::string_view bytes, std::string_view charset) {
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return std::string(bytes);
+    if (const int codePage = codePageOf(charset)) return CodePage::get(codePage).toUtf8(bytes);
+    if (!unicode::isWellFormed(bytes)) return std::nullopt;
+    return std::string(bytes);
+}
+
+std::string unescaped(std::string_view value, std::string_view newline) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c != '\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const char next = value[i + 1];
+        if (next == 'n' || next == 'N') out += newline;
+        else if (next == '\\' || next == ',' || next == ';' || next == ':') out += next;
+        else {
+            out += c;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::vector<std::string> components(std::string_view value) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        if (i + 1 < value.size() && value[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (i == value.size() || value[i] == ';') {
+            parts.push_back(unescaped(value.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+}  // namespace quiddex::vcard
