@@ -22,12 +22,12 @@ std::string_view unquoted(std::string_view s) {
     return s;
 }
 
-// The position of the first of `stops` outside double quotes, or npos.
-std::size_t findOutsideQuotes(std::string_view s, std::string_view stops, std::size_t from = 0) {
+// The position of the first `stop` outside double quotes, or npos.
+std::size_t findOutsideQuotes(std::string_view s, char stop, std::size_t from = 0) {
     bool quoted = false;
     for (std::size_t i = from; i < s.size(); ++i) {
         if (s[i] == '"') quoted = !quoted;
-        else if (!quoted && stops.find(s[i]) != std::string_view::npos) return i;
+        else if (!quoted && s[i] == stop) return i;
     }
     return std::string_view::npos;
 }
@@ -99,7 +99,7 @@ std::optional<Property> splitProperty(std::string_view line) {
     if (nameEnd == std::string_view::npos) return std::nullopt;
     std::size_t colon = nameEnd;
     if (line[nameEnd] == ';') {
-        colon = findOutsideQuotes(line, ":", nameEnd);
+        colon = findOutsideQuotes(line, ':', nameEnd);
         if (colon == std::string_view::npos) return std::nullopt;
     }
     Property property;
@@ -117,7 +117,7 @@ Params parseParams(std::string_view params) {
     Params result;
     std::size_t start = 0;
     while (start < params.size()) {
-        std::size_t end = findOutsideQuotes(params, ";", start + 1);
+        std::size_t end = findOutsideQuotes(params, ';', start + 1);
         if (end == std::string_view::npos) end = params.size();
         const std::string_view param = trimmed(params.substr(start + 1, end - start - 1));
         start = end;

@@ -200,7 +200,8 @@ void VCardReader::keep(const vcard::Property& property) {
              " holds text that is not valid " + (params.charset.empty() ? "UTF-8" : std::string(params.charset)) +
              ".");
     }
-    keptBytes_ += text->size() + property.group.size();
+    // What each field costs besides its text counts too: a million tiny fields are no contact.
+    keptBytes_ += text->size() + property.group.size() + sizeof(Value);
     values_.push_back({known->field, std::string(property.group), std::move(*text), params.types, params.preferred});
 }
 

@@ -19,6 +19,12 @@ namespace {
 using testing::TempDir;
 using namespace std::string_literals;
 
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 std::vector<ContactCard> readAll(const std::filesystem::path& file) {
     VCardReader reader(file);
     std::vector<ContactCard> cards;
@@ -223,6 +229,8 @@ TEST(VCardReaderTest, RefusesFilesItCannotReadWithASentenceNamingTheFile) {
          "character set SHIFT_JIS"},
         {"a line too long", "BEGIN:VCARD\nVERSION:3.0\nNOTE:" + std::string(2 << 20, 'a') + "\nEND:VCARD\n",
          "Line 3 of %: is longer than"},
+        {"a contact of countless fields", "BEGIN:VCARD\nVERSION:3.0\n" + repeated("TEL:1\n", 100000) + "END:VCARD\n",
+         "The vCard that begins on line 1 of %: holds more than"},
         {"a NUL inside", "BEGIN:VCARD\nVERSION:3.0\nFN:An\0na\nEND:VCARD\n"s, "binary data"},
         {"text between vCards", "BEGIN:VCARD\nFN:A\nEND:VCARD\nhello\n", "Line 4 of %: is outside any vCard"},
     };
