@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh TARGET [SECONDS]     fuzz for SECONDS (600 unless given)
 #   scripts/fuzz.sh --merge TARGET       fold what the runs found into the kept corpus, minimised
 #
-# TARGET is one of: cardfile unicode_cardfile crd_import settings_values settings_file phone_number csv.
+# TARGET is one of: cardfile unicode_cardfile crd_import settings_values settings_file phone_number csv vcard.
 # The fuzz build lives in build-fuzz/ (clang); the runs' growing corpus in
 # build-fuzz/corpus/TARGET, seeded from tests/fuzz/corpus/TARGET, which the regular test run
 # replays. A crash leaves its input in build-fuzz/crashes/TARGET.
@@ -21,7 +21,7 @@ fi
 target=${1:?"usage: scripts/fuzz.sh [--merge] TARGET [SECONDS]"}
 seconds=${2:-600}
 case "$target" in
-  cardfile | unicode_cardfile | crd_import | settings_values | settings_file | phone_number | csv) ;;
+  cardfile | unicode_cardfile | crd_import | settings_values | settings_file | phone_number | csv | vcard) ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 
