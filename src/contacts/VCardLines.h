@@ -41,8 +41,12 @@ private:
     int peek();
     // Reads the rest of the physical line and its line end, appending it to target when given
     // (up to kMaxVCardLine, setting overflow past it). False when the file had ended.
+    // `decide`: the line is part of line_, whose header decides how the rest is read.
     bool readPhysical(std::string* target, bool& overflow, bool decide);
+    // Once line_ holds its colon: whether the value is quoted-printable or data to skip.
     void decideFromHeader();
+    // Reads the next physical line: true when it is more of 2.1's unindented base64 data; else
+    // it is kept for next() unless it is the empty line that ends the data.
     bool takeUnindentedData();
     [[noreturn]] void tooLong() const;
 

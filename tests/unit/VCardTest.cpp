@@ -185,6 +185,29 @@ TEST(VCardReaderTest, ReadsEachKindOfFileIntoTheSameCards) {
     }
 }
 
+TEST(VCardReaderTest, ReadsTheCharacterSetsWritersName) {
+    const struct {
+        std::string_view value;  // of a 2.1 NOTE, after its parameters
+        std::string_view note;
+    } cases[] = {
+        {";CHARSET=UTF-8:Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+        {";CHARSET=ISO-8859-1:Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+        {";CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=80 5", "\xE2\x82\xAC 5"},
+        {";CHARSET=\"WINDOWS-1251\":\xCF\xF0\xE8\xE2\xE5\xF2", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+        {";CHARSET=cp1250:\x9A", "\xC5\xA1"},
+        {";CHARSET=windows-874:\xA1", "\xE0\xB8\x81"},
+        {":plain 2.1 in UTF-8 \xE2\x82\xAC", "plain 2.1 in UTF-8 \xE2\x82\xAC"},
+        {":plain 2.1 in Windows-1252 \x80", "plain 2.1 in Windows-1252 \xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto cards =
+            readAllOf("BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE" + std::string(c.value) + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].text, "Note: " + std::string(c.note));
+    }
+}
+
 TEST(VCardReaderTest, SkipsPicturesOfAnySizeAndReportsProgressAsItStreams) {
     // A 3 MB picture, folded, and as 2.1 writes it, on unindented lines: past the longest line
     // kept, and skipped all the same.
@@ -231,6 +254,8 @@ TEST(VCardReaderTest, RefusesFilesItCannotReadWithASentenceNamingTheFile) {
          "Line 3 of %: is longer than"},
         {"a contact of countless fields", "BEGIN:VCARD\nVERSION:3.0\n" + repeated("TEL:1\n", 100000) + "END:VCARD\n",
          "The vCard that begins on line 1 of %: holds more than"},
+        {"a folded line too long", "BEGIN:VCARD\nVERSION:3.0\nNOTE:" + repeated("\n " + std::string(99, 'a'), 20000),
+         "Line 3 of %: is longer than"},
         {"a NUL inside", "BEGIN:VCARD\nVERSION:3.0\nFN:An\0na\nEND:VCARD\n"s, "binary data"},
         {"text between vCards", "BEGIN:VCARD\nFN:A\nEND:VCARD\nhello\n", "Line 4 of %: is outside any vCard"},
     };
@@ -304,6 +329,8 @@ TEST(VCardWriterTest, AwkwardCardsComeBackByteForByte) {
     for (int i = 0; i < 120; ++i) longText += "\xC3\xA9t\xC3\xA9, ";  // 600 characters, some of 2 bytes
     std::string longLines;
     for (int i = 0; i < 60; ++i) longLines += "line\\; " + std::to_string(i) + "\r\n";
+    std::string emoji;
+    for (int i = 0; i < 150; ++i) emoji += "\xF0\x9F\x98\x80";  // folds fall inside 4-byte characters
     const ContactCard cards[] = {
         {"Smith, Anna", "Mobile: +1 555 0100\r\nE-mail: anna@example.com"},
         {"a;b,c\\d", "semi;colon, comma\\backslash \\n not a line break"},
@@ -317,6 +344,7 @@ TEST(VCardWriterTest, AwkwardCardsComeBackByteForByte) {
          longText},
         {std::string(64, 'W'), std::string(600, 'x')},
         {"", longLines},
+        {"x", emoji},
         {"Only a title", ""},
         {"percent %41 and %", "%0D%0A is no line break"},
         {"Not UTF-8 \xE9", "bytes \xFF\xFE cut \xE2\x82"},
