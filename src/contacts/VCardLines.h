@@ -41,7 +41,7 @@ private:
     int peek();
     // Reads the rest of the physical line and its line end, appending it to target when given
     // (up to kMaxVCardLine, setting overflow past it). False when the file had ended.
-    // `decide`: the line is part of line_, whose header decides how the rest is read.
+    // `decide`: the line belongs to line_, whose header decides how the rest is read.
     bool readPhysical(std::string* target, bool& overflow, bool decide);
     // Once line_ holds its colon: whether the value is quoted-printable or data to skip.
     void decideFromHeader();

@@ -130,7 +130,7 @@ std::string vCardOf(std::string_view title, std::string_view text) {
     appendLine(out, std::string("PRODID:") + std::string(kQuiddexProductId));
 
     // "Family, Given" is how a card file titles people; a title without a comma is taken whole
-    // as the family name, the one part every address book sorts and shows.
+    // as the family name, the name every address book sorts and shows.
     std::string plainTitle;
     appendEscaped(plainTitle, title, false);
     const std::size_t comma = title.find(',');

@@ -235,7 +235,7 @@ TEST(VCardReaderTest, RefusesFilesItCannotReadWithASentenceNamingTheFile) {
     const struct {
         const char* what;
         std::string bytes;
-        std::string message;  // a part of the message
+        std::string message;  // found in the message
     } cases[] = {
         {"plain text", "Dear Anna,\r\nthanks for the card.\r\n", "is not a vCard file"},
         {"a picture", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "is not a vCard file"},
