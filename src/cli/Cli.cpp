@@ -17,9 +17,15 @@
 #include "export/TextExport.h"
 #include "import/CardfileReader.h"
 #include "import/ImportRecords.h"
+#include "contacts/ContactExport.h"
+#include "contacts/ContactImport.h"
+#include "contacts/CsvContacts.h"
+#include "contacts/VCardReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <fcntl.h>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -48,10 +54,12 @@ constexpr std::string_view kUsage =
     "       quiddex-cli add FILE TITLE [CONTENTS | -] [--convert | --lossy] [--unicode]\n"
     "       quiddex-cli remove FILE N\n"
     "       quiddex-cli search FILE TEXT (--titles | --contents) [--match-case]\n"
-    "       quiddex-cli export FILE OUT [--encoding utf-8 | codepage]\n"
+    "       quiddex-cli export FILE OUT [--format text | vcard | csv] [--encoding utf-8 | codepage] [--bom]\n"
     "       quiddex-cli print FILE OUT (--all | --card N) [--file-name]\n"
     "       quiddex-cli import CRD OUT [--count N] [--unicode]\n"
     "       quiddex-cli convert FILE\n"
+    "       quiddex-cli import-contacts CONTACTS OUT [--format vcard | csv] [--fit] [--convert | --lossy]\n"
+    "                   [--unicode]\n"
     "Every command takes --codepage N: the code page of classic card files (for import, of the\n"
     "Cardfile file), one of 874 and 1250 to 1258; without it, the program's setting or the one\n"
     "of your language.\n"
@@ -70,7 +78,14 @@ constexpr std::string_view kUsage =
     "import turns a Windows 3.1 Cardfile file into a new card file OUT (never over an existing\n"
     "file), taking the card count from the file unless --count N gives it, and prints a line of\n"
     "what it imported and left out. Its cards go into a classic file when the Cardfile file's\n"
-    "code page is the classic one, else (or with --unicode) into a Unicode card file.\n";
+    "code page is the classic one, else (or with --unicode) into a Unicode card file.\n"
+    "export --format vcard writes one vCard 3.0 per card, --format csv one row per card (Title,\n"
+    "Text, Phone, E-mail), both UTF-8; --bom starts the CSV with a byte-order mark for spreadsheets.\n"
+    "import-contacts adds the contacts of a vCard or CSV file (the format from --format, else the\n"
+    "name's .vcf or .csv, else the contents) to the card file OUT, made when missing, in one\n"
+    "rewrite; cards already in OUT are left out. When they would take OUT past 32767 cards,\n"
+    "nothing is imported unless --fit imports the first ones that fit. Characters a classic OUT\n"
+    "cannot hold are refused as add refuses them; a new OUT is Unicode when they need it.\n";
 
 // The settings store quiddex-cli reads: the program's own, at the path the environment names
 // for this run (a caller running several commands in one process may name another between them).
@@ -119,14 +134,18 @@ struct CommandLine {
     bool convert = false;
     bool lossy = false;
     bool unicode = false;
-    // export: --encoding utf-8 | codepage.
+    // export: --encoding utf-8 | codepage; export and import-contacts: --format; export: --bom.
     std::optional<std::string> encoding;
+    std::optional<std::string> format;
+    bool byteOrderMark = false;
+    // import-contacts: --fit.
+    bool fit = false;
 };
 
 using CommandRunner = void (*)(const CommandLine&, Terminal&);
 
 // The options a command takes besides --codepage, which every command takes.
-enum class Options { None, Search, Print, Import, Add, Export };
+enum class Options { None, Search, Print, Import, Add, Export, ImportContacts };
 
 struct CommandEntry {
     std::string_view name;
@@ -146,6 +165,8 @@ void runExport(const CommandLine&, Terminal&);
 void runPrint(const CommandLine&, Terminal&);
 void runImport(const CommandLine&, Terminal&);
 void runConvert(const CommandLine&, Terminal&);
+void runImportContacts(const CommandLine&, Terminal&);
+std::string oneLine(std::string_view text);
 
 constexpr CommandEntry kCommands[] = {
     {"count", 1, 1, Options::None, runCount},       {"list", 1, 1, Options::None, runList},
@@ -153,6 +174,7 @@ constexpr CommandEntry kCommands[] = {
     {"remove", 2, 2, Options::None, runRemove},     {"search", 2, 2, Options::Search, runSearch},
     {"export", 2, 2, Options::Export, runExport},   {"print", 2, 2, Options::Print, runPrint},
     {"import", 2, 2, Options::Import, runImport},   {"convert", 1, 1, Options::None, runConvert},
+    {"import-contacts", 2, 2, Options::ImportContacts, runImportContacts},
 };
 
 const CommandEntry& findCommand(std::string_view name) {
@@ -180,13 +202,21 @@ bool takeOption(CommandLine& line, Options options, const std::string& word,
     };
     if (word == "--codepage") return once(line.codePage);
     if (options == Options::None) return false;
-    if ((options == Options::Add || options == Options::Import) && word == "--unicode") return line.unicode = true;
-    if (options == Options::Add) {
+    if ((options == Options::Add || options == Options::Import || options == Options::ImportContacts) &&
+        word == "--unicode")
+        return line.unicode = true;
+    if (options == Options::Add || options == Options::ImportContacts) {
+        if (options == Options::ImportContacts && word == "--format") return once(line.format);
+        if (options == Options::ImportContacts && word == "--fit") return line.fit = true;
         if (word == "--convert") return line.convert = true;
         if (word == "--lossy") return line.lossy = true;
         return false;
     }
-    if (options == Options::Export) return word == "--encoding" && once(line.encoding);
+    if (options == Options::Export) {
+        if (word == "--bom") return line.byteOrderMark = true;
+        if (word == "--format") return once(line.format);
+        return word == "--encoding" && once(line.encoding);
+    }
     if (options == Options::Search) {
         if (word == "--titles") {
             setField(line, SearchField::Titles);
@@ -294,6 +324,22 @@ ExportEncoding exportEncoding(const CommandLine& line) {
     if (*line.encoding == "utf-8" || *line.encoding == "UTF-8") return ExportEncoding::Utf8;
     if (*line.encoding == "codepage") return ExportEncoding::CodePage;
     throw UsageError("--encoding takes utf-8 or codepage");
+}
+
+// export --format: nothing for the text export.
+std::optional<ContactFormat> exportContactFormat(const CommandLine& line) {
+    const std::string format = line.format.value_or("text");
+    if (format == "text") {
+        if (line.byteOrderMark) throw UsageError("--bom goes with --format csv");
+        return std::nullopt;
+    }
+    if (line.encoding) throw UsageError("--encoding goes with the text export; contacts are always UTF-8");
+    if (format == "vcard") {
+        if (line.byteOrderMark) throw UsageError("--bom goes with --format csv");
+        return ContactFormat::VCard;
+    }
+    if (format == "csv") return ContactFormat::Csv;
+    throw UsageError("--format takes text, vcard or csv");
 }
 
 int checkedCardNumber(const CardNumber& number, int count, const fs::path& file) {
@@ -538,6 +584,7 @@ void runExport(const CommandLine& line, Terminal& term) {
     if (line.operands[1].empty()) throw CommandError("no export file name given");
     fs::path target(line.operands[1]);
 
+    const std::optional<ContactFormat> contacts = exportContactFormat(line);
     const ExportEncoding encoding = exportEncoding(line);
     CardFileCheck check = checkCardFile(file);
     auto noteReplaced = [&](long long replaced) {
@@ -547,9 +594,11 @@ void runExport(const CommandLine& line, Terminal& term) {
                      << (replaced == 1 ? "it" : "them") << "\n";
         }
     };
+    const ContactExportOptions options{contacts.value_or(ContactFormat::VCard), line.byteOrderMark};
     if (line.operands[1] == "-") {
         AnyLayoutReader reader(file, check);
-        noteReplaced(sendTextExport(reader, standardOutput(term), encoding));
+        if (contacts) sendContactExport(reader, standardOutput(term), options);
+        else noteReplaced(sendTextExport(reader, standardOutput(term), encoding));
         return;
     }
     std::error_code ec;
@@ -561,7 +610,8 @@ void runExport(const CommandLine& line, Terminal& term) {
     refuseExportOverCardFile(file, target);
 
     AnyLayoutReader reader(file, check);
-    noteReplaced(writeTextExport(reader, file, target, encoding));
+    if (contacts) writeContactExport(reader, file, target, options);
+    else noteReplaced(writeTextExport(reader, file, target, encoding));
 }
 
 void runConvert(const CommandLine& line, Terminal& term) {
@@ -680,6 +730,76 @@ void runImport(const CommandLine& line, Terminal& term) {
     }
     // What was left out is told with what was imported, on one line.
     term.out << summaryLine(summary) << '\n';
+}
+
+// The format of a contacts file: as --format says, else as its name's extension says, else a
+// vCard when its first line begins one.
+ContactFormat contactsFormat(const CommandLine& line, const fs::path& source) {
+    if (line.format) {
+        if (*line.format == "vcard") return ContactFormat::VCard;
+        if (*line.format == "csv") return ContactFormat::Csv;
+        throw UsageError("--format takes vcard or csv");
+    }
+    std::string extension = source.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension == ".vcf" || extension == ".vcard") return ContactFormat::VCard;
+    if (extension == ".csv") return ContactFormat::Csv;
+    char start[64] = {};
+    const File file = File::open(source, O_RDONLY);
+    std::string_view head(start, file.readAt(start, sizeof start, 0));
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+    while (!head.empty() && (head.front() == ' ' || head.front() == '\r' || head.front() == '\n')) head.remove_prefix(1);
+    std::string first(head.substr(0, 11));
+    std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::toupper(c); });
+    return first == "BEGIN:VCARD" ? ContactFormat::VCard : ContactFormat::Csv;
+}
+
+std::unique_ptr<ContactSource> openContacts(ContactFormat format, const fs::path& source) {
+    if (format == ContactFormat::VCard) return std::make_unique<VCardReader>(source);
+    return std::make_unique<CsvContactReader>(source);
+}
+
+// The contacts of a vCard or CSV file added to a card file in one rewrite. Nothing is written
+// when the contacts file cannot be read whole, when they would not fit unless --fit, or when a
+// classic card file cannot hold their characters unless --convert or --lossy.
+void runImportContacts(const CommandLine& line, Terminal& term) {
+    const fs::path source = requireFileName(line.operands[0]);
+    const fs::path target = requireFileName(line.operands[1]);
+    std::error_code ec;
+    const fs::file_status sourceStatus = fs::status(source, ec);
+    if (fs::is_directory(sourceStatus)) throw CommandError(source.string() + ": is a folder, not a contacts file");
+    if (fs::exists(sourceStatus) && !fs::is_regular_file(sourceStatus))
+        throw CommandError(source.string() + ": is not a regular file (a pipe or a device)");
+    std::optional<CardFileCheck> check;
+    if (fs::symlink_status(target, ec).type() == fs::file_type::not_found) requireFolderOf(target);
+    else check = checkCardFile(target);
+    if (sameFile(source, target)) throw CommandError(source.string() + " is the card file itself");
+
+    const std::unique_ptr<ContactSource> contacts = openContacts(contactsFormat(line, source), source);
+    const StagedContacts staged(*contacts, importFolder());
+    if (staged.count() == 0) throw CommandError(source.string() + " holds no contacts; nothing was imported");
+    const int room = check ? std::max(0, kMaxCards - check->count) : kMaxCards;
+    if (staged.count() > room && !line.fit) {
+        throw CommandError(source.string() + " holds " + std::to_string(staged.count()) + " contacts, but " +
+                           target.string() + " has room for only " + std::to_string(room) +
+                           " more cards (a card file holds at most " + std::to_string(kMaxCards) +
+                           "); nothing was imported. Give --fit to import the first " + std::to_string(room));
+    }
+    const bool holdsCards = check && check->count > 0;
+    const bool needsUnicode = !staged.notClassic().empty();
+    const RecordLayout layoutIfEmpty = needsUnicode ? RecordLayout::Unicode : newFileLayout(line);
+    if (holdsCards && !check->isUnicode() && needsUnicode) {
+        if (!line.convert && !line.lossy) {
+            throw CommandError(target.string() + " is a classic card file in " + codePageName() + ", which cannot hold " +
+                               describeCharacters(staged.notClassic()) +
+                               "; nothing was imported. Give --convert to make it a Unicode card file first, or "
+                               "--lossy to store '?' in their place");
+        }
+        if (line.convert) convertWithNote(target, term.err);
+    }
+    if (check && !(holdsCards && line.convert && needsUnicode)) bringUpToDate(target, *check, term.err);
+    const ContactImportSummary summary = staged.insertInto(target, layoutIfEmpty, std::min(staged.count(), room));
+    term.out << oneLine(contactSummaryLine(summary)) << '\n';
 }
 
 // Messages go on one line whatever the error text holds, and a file name cannot send commands

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "cardstore/CardFile.h"
 #include "cardstore/CardRecord.h"
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
@@ -1148,6 +1149,122 @@ TEST_F(UnicodeCli, ControlCharactersInUnicodeCardsAreShownEscaped) {
         EXPECT_EQ(show.out.find_first_of("\x07\x1B\x7F"), std::string::npos);
         EXPECT_EQ(show.out.find("\xC2\x9B"), std::string::npos);
     }
+}
+
+}  // namespace
+}  // namespace quiddex
+
+namespace quiddex {
+namespace {
+
+// import-contacts and export --format: contacts files in and out, in the window's words.
+class ContactsCli : public UnicodeCli {
+protected:
+    ScopedEnvironment data{"XDG_DATA_HOME", (dir / "data").string()};
+    std::vector<std::string> titles(const std::string& file) {
+        const CliResult listed = runTool({"list", file});
+        std::vector<std::string> lines;
+        std::istringstream in(listed.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+const std::string kTwoVCards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Ann;;;\r\nTEL;TYPE=CELL:0170 1234567\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Łucja Nowak\r\nEND:VCARD\r\n";
+
+TEST_F(ContactsCli, ImportsIntoANewOrExistingFileAndSaysWhatItLeftOut) {
+    writeBytes(dir / "people.vcf", kTwoVCards);
+    CliResult r = runTool({"import-contacts", path("people.vcf"), path("new.quidx")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2 contacts imported; the cards are in a Unicode card file\n");
+    EXPECT_EQ(titles(path("new.quidx")), (std::vector<std::string>{"Łucja Nowak", "Smith, Ann"}));
+
+    // Again into the same file: both are there already.
+    r = runTool({"import-contacts", path("people.vcf"), path("new.quidx")});
+    EXPECT_EQ(r.out, "0 contacts imported; 2 were in the card file already and were left out; the cards are in a "
+                     "Unicode card file\n");
+
+    // The format from the contents when the name does not say.
+    writeBytes(dir / "book", "First Name,Last Name\r\nBen,Baker\r\n");
+    r = runTool({"import-contacts", path("book"), path("new.quidx")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(titles(path("new.quidx")), (std::vector<std::string>{"Baker, Ben", "Łucja Nowak", "Smith, Ann"}));
+}
+
+TEST_F(ContactsCli, RefusesWhatTheCardFileCannotTakeAndWritesNothing) {
+    writeBytes(dir / "people.vcf", kTwoVCards);
+    writeCardFile(dir / "classic.quidx", {{"Bob", "1"}});
+    std::string almostFull;
+    for (int i = 0; i < kMaxCards - 1; ++i) almostFull += recordBytes({"Card " + std::to_string(100000 + i), ""});
+    writeBytes(dir / "full.quidx", almostFull);
+    writeBytes(dir / "broken.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n");
+    writeBytes(dir / "picture.vcf", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    const std::string classic = readBytes(dir / "classic.quidx");
+    const std::string full = readBytes(dir / "full.quidx");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"import-contacts", path("people.vcf"), path("classic.quidx")}, "which cannot hold \"Ł\"; nothing was imported"},
+        {{"import-contacts", path("people.vcf"), path("full.quidx"), "--lossy"},
+         "has room for only 1 more cards (a card file holds at most 32767); nothing was imported. Give --fit"},
+        {{"import-contacts", path("broken.vcf"), path("new.quidx")}, path("broken.vcf")},
+        {{"import-contacts", path("picture.vcf"), path("new.quidx")}, path("picture.vcf")},
+        {{"import-contacts", path("missing.vcf"), path("new.quidx")}, path("missing.vcf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        const CliResult r = runTool(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(readBytes(dir / "classic.quidx"), classic);
+    EXPECT_EQ(readBytes(dir / "full.quidx"), full);
+    EXPECT_FALSE(fs::exists(dir / "new.quidx"));
+    EXPECT_TRUE(filesIn(dir / "data" / "Quiddex").empty());
+
+    // --fit imports what fits; --convert makes the classic file Unicode first.
+    CliResult r = runTool({"import-contacts", path("people.vcf"), path("full.quidx"), "--fit", "--lossy"});
+    EXPECT_EQ(r.out, "1 contact imported; 1 did not fit in the card file and was left out\n");
+    EXPECT_EQ(CountCards(dir / "full.quidx"), kMaxCards);
+    r = runTool({"import-contacts", path("people.vcf"), path("classic.quidx"), "--convert"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(titles(path("classic.quidx")), (std::vector<std::string>{"Bob", "Łucja Nowak", "Smith, Ann"}));
+}
+
+TEST_F(ContactsCli, ExportedContactsComeBackByteForByte) {
+    std::string cards;
+    for (const Card& c : std::vector<Card>{{"Ann 😀", "Mobile: 0170 1234567\r\n  a, \"b\"; c\\d\r\n\ttab"},
+                                           {"Zed", ""},
+                                           {"Zed", "two cards of one title keep their order"}})
+        cards += unicodeRecordBytes(c);
+    writeBytes(dir / "cards.quidx", cards);
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{"--format", "vcard"}, std::vector<std::string>{"--format", "csv", "--bom"}}) {
+        SCOPED_TRACE(format[1]);
+        std::vector<std::string> args = {"export", path("cards.quidx"), path("out")};
+        args.insert(args.end(), format.begin(), format.end());
+        CliResult r = runTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = runTool({"import-contacts", path("out"), path("again-" + format[1] + ".quidx"), format[0], format[1]});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readBytes(dir / ("again-" + format[1] + ".quidx")), cards);
+        // Standard output gets the same bytes.
+        args[2] = "-";
+        EXPECT_EQ(runTool(args).out, readBytes(dir / "out"));
+    }
+    const std::vector<std::vector<std::string>> wrong = {
+        {"export", path("cards.quidx"), path("out"), "--format", "vcard", "--bom"},
+        {"export", path("cards.quidx"), path("out"), "--format", "csv", "--encoding", "utf-8"},
+        {"export", path("cards.quidx"), path("out"), "--format", "xml"},
+        {"import-contacts", path("out"), path("x.quidx"), "--format", "text"},
+    };
+    for (const auto& args : wrong) EXPECT_EQ(runTool(args).status, 2) << describe(args);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/export/PrintCommands.h"
 #include "ui/dialer/DialerCommands.h"
 #include "ui/export/TextExportCommand.h"
+#include "ui/contacts/ContactsWindow.h"
 #include "ui/import/quidxImportFileOpen.h"
 #include "ui/files/FileCommands.h"
 #include "ui/lock/quidxchangePassword.h"
@@ -366,6 +367,12 @@ void quidxmain::buildMenus() {
     mnuFile->addSeparator();
     addItem(mnuFile, "mnuImport", QStringLiteral("&Import *.crd"));
     addItem(mnuFile, "mnuExport", QStringLiteral("&Export *.txt"));
+    QMenu* importContacts = addMenu(mnuFile, "mnuImportContacts", QStringLiteral("Impo&rt Contacts"));
+    addItem(importContacts, "mnuImportVCard", QStringLiteral("&vCard (*.vcf)"));
+    addItem(importContacts, "mnuImportCsv", QStringLiteral("&CSV (*.csv)"));
+    QMenu* exportContacts = addMenu(mnuFile, "mnuExportContacts", QStringLiteral("Expor&t Contacts"));
+    addItem(exportContacts, "mnuExportVCard", QStringLiteral("&vCard (*.vcf)"));
+    addItem(exportContacts, "mnuExportCsv", QStringLiteral("&CSV (*.csv)"));
     addItem(mnuFile, "mnuConvertUnicode", QStringLiteral("Convert to &Unicode"));
     mnuFile->addSeparator();
     QMenu* print = addMenu(mnuFile, "mnuPrint", QStringLiteral("&Print"));
@@ -463,6 +470,14 @@ void quidxmain::connectCommands() {
     on("mnuPrintAll", leavingCard([this] { print_->mnuPrintAll_Click(); }));
     buttonCommands[QStringLiteral("picPrint")] = [this] { print_->picPrint_Click(); };
     on("mnuImport", [this] { showImportFileOpen(app_); });
+    using Direction = ContactsWindow::Direction;
+    auto contacts = [this, leavingCard](Direction direction, ContactFormat format) {
+        return leavingCard([this, direction, format] { showContactsWindow(app_, *this, direction, format); });
+    };
+    on("mnuImportVCard", contacts(Direction::Import, ContactFormat::VCard));
+    on("mnuImportCsv", contacts(Direction::Import, ContactFormat::Csv));
+    on("mnuExportVCard", contacts(Direction::Export, ContactFormat::VCard));
+    on("mnuExportCsv", contacts(Direction::Export, ContactFormat::Csv));
     on("mnuConvertUnicode", leavingCard([this] { ConvertToUnicode(); }));
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
