@@ -6,6 +6,9 @@
 namespace quiddex {
 namespace {
 
+// Fewer digits make a postcode, a year or a house number more often than a phone number.
+constexpr int kLeastPhoneDigits = 6;
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string trimmed(std::string_view s) {
@@ -39,6 +42,29 @@ void appendLine(std::string& text, std::string_view label, std::string_view valu
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// "1980-04-02", "02.04.1980", "2/4/1980": three groups of digits split by one mark, a year of
+// four digits first or last, the others of one or two.
+bool looksLikeDate(std::string_view run) {
+    std::vector<std::size_t> groups;
+    char mark = 0;
+    std::size_t length = 0;
+    for (char c : run) {
+        if (isDigit(c)) {
+            ++length;
+            continue;
+        }
+        if (c != '-' && c != '.' && c != '/') return false;
+        if (mark && c != mark) return false;
+        mark = c;
+        groups.push_back(length);
+        length = 0;
+    }
+    groups.push_back(length);
+    if (groups.size() != 3) return false;
+    auto day = [](std::size_t n) { return n == 1 || n == 2; };
+    return (groups[0] == 4 && day(groups[1]) && day(groups[2])) || (day(groups[0]) && day(groups[1]) && groups[2] == 4);
+}
+
 }  // namespace
 
 std::string_view phoneLabel(PhoneKind kind) {
@@ -66,7 +92,7 @@ void ContactBuilder::addPhone(PhoneKind kind, std::string_view number, bool pref
         preferredPhone_ = phones_.size();
         hasPreferredPhone_ = true;
     }
-    phones_.push_back({std::string(phoneLabel(kind)), std::move(value)});
+    phones_.push_back({kind, std::move(value)});
 }
 
 void ContactBuilder::addEmail(std::string_view address, bool preferred) {
@@ -106,10 +132,20 @@ ContactCard ContactBuilder::card() const {
 
     std::string& text = card.text;
     if (!phones_.empty()) {
-        const std::size_t first = hasPreferredPhone_ ? preferredPhone_ : 0;
-        appendLine(text, phones_[first].label, phones_[first].value);
+        // Exports list numbers in any order: without a preferred one, a fax or pager never
+        // takes the first line the dial button reads while a number one can call is there.
+        std::size_t first = 0;
+        if (hasPreferredPhone_) {
+            first = preferredPhone_;
+        } else {
+            const auto callable = std::find_if(phones_.begin(), phones_.end(), [](const Phone& p) {
+                return p.kind != PhoneKind::Fax && p.kind != PhoneKind::Pager;
+            });
+            if (callable != phones_.end()) first = static_cast<std::size_t>(callable - phones_.begin());
+        }
+        appendLine(text, phoneLabel(phones_[first].kind), phones_[first].number);
         for (std::size_t i = 0; i < phones_.size(); ++i)
-            if (i != first) appendLine(text, phones_[i].label, phones_[i].value);
+            if (i != first) appendLine(text, phoneLabel(phones_[i].kind), phones_[i].number);
     }
     for (const std::string& email : emails_) appendLine(text, "E-mail", email);
     for (const Line& address : addresses_) appendLine(text, address.label, address.value);
@@ -153,7 +189,8 @@ std::vector<std::string> phoneNumbersIn(std::string_view text) {
         while (last > i && !isDigit(text[last - 1])) --last;
         // A number runs on into a following word only through its separators, never into it.
         const bool joinsWord = end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])) && last == end;
-        if (digits >= 5 && !joinsWord) numbers.emplace_back(text.substr(i, last - i));
+        const std::string_view run = text.substr(i, last - i);
+        if (digits >= kLeastPhoneDigits && !joinsWord && !looksLikeDate(run)) numbers.emplace_back(run);
         i = end;
     }
     return numbers;

@@ -44,8 +44,9 @@ std::string_view phoneLabel(PhoneKind kind);
 // One contact's fields as a format gives them, in the order met; card() makes the card.
 //  Title: "Family, Given" when either name part is known (just the one that is, when only one
 //  is), else the full name, else the organisation, else the first e-mail address.
-//  Text, one line each, "Label: value": the preferred phone number first (the first number
-//  when none is preferred; the dial button reads the first line), then the other numbers, the
+//  Text, one line each, "Label: value": the preferred phone number first (when none is
+//  preferred, the first one can call, not a fax or pager; the dial button reads the first
+//  line), then the other numbers, the
 //  e-mail addresses, the postal addresses, the organisation, the birthday, other fields in the
 //  order met, and the notes. A value's own line breaks become blanks except in notes, whose
 //  lines stay lines.
@@ -74,7 +75,11 @@ private:
         std::string value;
     };
     std::string family_, given_, fullName_, organisation_, birthday_;
-    std::vector<Line> phones_;
+    struct Phone {
+        PhoneKind kind;
+        std::string number;
+    };
+    std::vector<Phone> phones_;
     std::size_t preferredPhone_ = 0;
     bool hasPreferredPhone_ = false;
     std::vector<std::string> emails_;
@@ -84,8 +89,9 @@ private:
 };
 
 // Text found in a card's text, for the formats' own fields on export.
-// Phone numbers: each run that starts with a digit or "+" and holds at least five digits,
-// through digits, blanks, hyphens, dots, slashes and brackets (trailing ones dropped), in order.
+// Phone numbers: each run that starts with a digit or "+" and holds at least six digits,
+// through digits, blanks, hyphens, dots, slashes and brackets (trailing ones dropped), in order;
+// not a date ("1980-04-02", "02.04.1980").
 std::vector<std::string> phoneNumbersIn(std::string_view text);
 // E-mail addresses: each word holding one "@" with a name before it and a domain with a dot
 // after it, without surrounding brackets or punctuation, in order.

@@ -432,14 +432,6 @@ ContactCard cardOfRow(const ColumnMapping& mapping, const std::vector<std::strin
             case ContactField::Notes: builder.addNote(value); break;
         }
     }
-    // The dial button dials the first number: when no column says which is preferred, a
-    // number one can call rather than a fax or pager (exports list them in any order).
-    if (std::none_of(phones.begin(), phones.end(), [](const Phone& p) { return p.preferred; })) {
-        const auto callable = std::find_if(phones.begin(), phones.end(), [](const Phone& p) {
-            return p.kind != PhoneKind::Fax && p.kind != PhoneKind::Pager;
-        });
-        if (callable != phones.end()) callable->preferred = true;
-    }
     for (const Phone& phone : phones) builder.addPhone(phone.kind, phone.number, phone.preferred);
     for (const Address& address : addresses) builder.addAddress(address.label, address.line);
 
@@ -775,8 +767,12 @@ void CsvContactReader::fail(std::uint64_t line, const std::string& what) const {
 
 namespace {
 
+// Quoted when RFC 4180 needs it, and when the field starts or ends with a blank or tab, which
+// spreadsheets trim from an unquoted field.
 void appendField(std::string& row, std::string_view value) {
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool edgeBlank = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                              value.back() == ' ' || value.back() == '\t');
+    if (!edgeBlank && value.find_first_of(",\"\r\n") == std::string_view::npos) {
         row += value;
         return;
     }

@@ -250,6 +250,8 @@ TEST(CsvContacts, RowsQuoteWhatNeedsItAndNameTheFirstNumberAndAddress) {
               "\"Smith, Ann\",\"Home: 0113 496 0000\r\nMobile: 07700 900123\r\n<ann@example.org>, \"\"work\"\"\","
               "0113 496 0000,ann@example.org\r\n");
     EXPECT_EQ(csvRowOf("Plain", "no number"), "Plain,no number,,\r\n");
+    // Spreadsheets trim blanks around an unquoted field.
+    EXPECT_EQ(csvRowOf("  Indented", "tab\t"), "\"  Indented\",\"tab\t\",,\r\n");
 }
 
 TEST(CsvContacts, TitlesAndTextsComeBackByteForByte) {

@@ -379,6 +379,7 @@ TEST(ContactCardTest, FindsPhoneNumbersAndEmailAddressesInText) {
         {"Write <anna@example.com>, or mailto:bob@mail.example.org!", {}, {"anna@example.com", "bob@mail.example.org"}},
         {"not@addresses: a@b, @example.com, two@@example.com", {}, {}},
         {"anna2024@example.com 555 0100 12", {"555 0100 12"}, {"anna2024@example.com"}},
+        {"Birthday: 1980-04-02\r\nBorn 02.04.1980 in 10115 Berlin", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
