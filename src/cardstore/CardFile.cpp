@@ -521,11 +521,25 @@ InsertedRecords insertRecords(const fs::path& file, const fs::path& records, Rec
         old.pop();
         report();
     };
-    std::string bytes(shape.size, '\0');
-    for (const int i : order) {
-        if (in.readAt(bytes.data(), shape.size, static_cast<std::uint64_t>(i) * shape.size) < shape.size)
-            throw CardFileError("The new cards could not be read back: their file is short");
-        const RecordView r(bytes.data(), layout);
+    // New records read a run at a time: as many (up to a block) as follow each other in the
+    // file and in title order alike. Cards that come in title order already (an export read
+    // back) are read in one sequential pass, cards in any order one by one.
+    std::vector<char> block(kBlockRecords * shape.size);
+    int blockFirst = 0;
+    int blockCount = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        if (i < blockFirst || i >= blockFirst + blockCount) {
+            blockFirst = i;
+            blockCount = 1;
+            while (blockCount < static_cast<int>(kBlockRecords) && k + blockCount < order.size() &&
+                   order[k + blockCount] == i + blockCount)
+                ++blockCount;
+            const std::size_t want = static_cast<std::size_t>(blockCount) * shape.size;
+            if (in.readAt(block.data(), want, static_cast<std::uint64_t>(i) * shape.size) < want)
+                throw CardFileError("The new cards could not be read back: their file is short");
+        }
+        const RecordView r(block.data() + static_cast<std::size_t>(i - blockFirst) * shape.size, layout);
         while (!old.atEnd() && titleOrder(old.peek().title(), r.title()) <= 0) writeOld();
         const bool duplicate = std::any_of(equalRun.begin(), equalRun.end(), [&](const std::string& kept) {
             return sameCard(RecordView(kept.data(), layout), r);

@@ -19,7 +19,13 @@ std::string trimmed(std::string_view s) {
 
 // One line of a card: line breaks and tabs become single blanks.
 std::string oneLine(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    // Most values hold no line break, tab or run of blanks: taken as they are.
+    if (s.find_first_of("\t\r\n") == std::string_view::npos && s.find("  ") == std::string_view::npos)
+        return std::string(s);
     std::string out;
+    out.reserve(s.size());
     bool blank = false;
     for (char c : trimmed(s)) {
         if (isBlank(c)) {
@@ -202,25 +208,24 @@ std::vector<std::string> emailAddressesIn(std::string_view text) {
         return !isBlank(c) && c != '<' && c != '>' && c != '(' && c != ')' && c != ',' && c != ';' && c != '"' &&
                c != '\'' && c != '[' && c != ']';
     };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (!isWordChar(text[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
+    // Only the words around an "@" can be addresses: found from each "@" outwards.
+    std::size_t wordEnd = 0;
+    for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', std::max(at + 1, wordEnd))) {
+        std::size_t begin = at;
+        while (begin > 0 && isWordChar(text[begin - 1])) --begin;
+        std::size_t end = at;
         while (end < text.size() && isWordChar(text[end])) ++end;
-        std::string_view word = text.substr(i, end - i);
+        wordEnd = end;
+        std::string_view word = text.substr(begin, end - begin);
         while (!word.empty() && (word.back() == '.' || word.back() == ':' || word.back() == '!' || word.back() == '?'))
             word.remove_suffix(1);
         if (word.size() > 7 && word.substr(0, 7) == "mailto:") word.remove_prefix(7);
-        const std::size_t at = word.find('@');
-        if (at != std::string_view::npos && at > 0 && word.find('@', at + 1) == std::string_view::npos) {
-            const std::string_view domain = word.substr(at + 1);
+        const std::size_t sign = word.find('@');
+        if (sign != std::string_view::npos && sign > 0 && word.find('@', sign + 1) == std::string_view::npos) {
+            const std::string_view domain = word.substr(sign + 1);
             const std::size_t dot = domain.find('.');
             if (dot != std::string_view::npos && dot > 0 && dot + 1 < domain.size()) addresses.emplace_back(word);
         }
-        i = end;
     }
     return addresses;
 }

@@ -2,12 +2,12 @@
 
 #include "cardstore/CardText.h"
 #include "cardstore/LegacyCardFile.h"
-#include "cardstore/WideText.h"
 #include "import/ImportRecords.h"
 
 #include <algorithm>
 #include <utility>
 #include <fcntl.h>
+#include <functional>
 
 namespace quiddex {
 namespace {
@@ -21,8 +21,69 @@ std::string counted(int n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// UTF-16 units: what a Unicode card's fields count.
-std::size_t units(std::string_view utf8) { return wide::fromUtf8(utf8).size() / 2; }
+constexpr std::size_t kStagingBlock = 1 << 20;
+
+// UTF-16 units, what a Unicode card's fields count, of well-formed UTF-8: a unit for every
+// character, two for one past the Basic Multilingual Plane (a four-byte sequence).
+std::size_t units(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++n;
+        if (byte >= 0xF0) ++n;
+    }
+    return n;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void appendLength(std::string& out, std::size_t length) {
+    const auto n = static_cast<std::uint32_t>(length);
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((n >> shift) & 0xFF);
+}
+
+// The staged contacts read back in order, a block at a time.
+class StagedReader {
+public:
+    explicit StagedReader(const fs::path& file) : in_(File::open(file, O_RDONLY)) {}
+    // The next contact's title and text, valid until the next call.
+    std::pair<std::string_view, std::string_view> next() {
+        const std::uint32_t titleLength = length();
+        const std::uint32_t textLength = length();
+        const std::string_view both = take(std::size_t(titleLength) + textLength);
+        return {both.substr(0, titleLength), both.substr(titleLength)};
+    }
+
+private:
+    std::uint32_t length() {
+        const std::string_view bytes = take(4);
+        std::uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        return n;
+    }
+    // The next `size` bytes, read on when the block in hand has fewer.
+    std::string_view take(std::size_t size) {
+        if (block_.size() - at_ < size) {
+            block_.erase(0, at_);
+            at_ = 0;
+            const std::size_t want = std::max(size, kStagingBlock);
+            const std::size_t had = block_.size();
+            block_.resize(had + want);
+            std::size_t got = 0;
+            for (std::size_t n = 1; n > 0 && got < want; got += n) n = in_.read(block_.data() + had + got, want - got);
+            block_.resize(had + got);
+            if (block_.size() < size) throw CardFileError("The contacts read could not be read back: their file is short");
+        }
+        const std::string_view bytes = std::string_view(block_).substr(at_, size);
+        at_ += size;
+        return bytes;
+    }
+    File in_;
+    std::string block_;
+    std::size_t at_ = 0;
+};
 
 // A temporary file of the import folder, removed by its owner's end or a termination signal.
 class TempRecords {
@@ -100,29 +161,41 @@ int roomIn(const fs::path& cardFile) {
 }
 
 StagedContacts::StagedContacts(ContactSource& source, const fs::path& folder, const ReadProgress& progress) {
-    TempRecords records(folder);
-    RecordAppender out(records.path(), RecordLayout::Unicode);
+    TempRecords staged(folder);
+    File out = File::open(staged.path(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string buffer;
+    buffer.reserve(kStagingBlock + kStagingBlock / 4);
     while (std::optional<ContactCard> contact = source.next()) {
         ++count_;
         if (progress && count_ % static_cast<int>(kBlockRecords) == 0 &&
             !progress(source.bytesRead(), source.bytesTotal()))
             throw InsertCancelled();
         if (kept_ >= kMaxCards) continue;
-        const StoredCard card = cardFor(RecordLayout::Unicode, contact->title, contact->text);
-        out.add(card.view());
+        appendLength(buffer, contact->title.size());
+        appendLength(buffer, contact->text.size());
+        buffer += contact->title;
+        buffer += contact->text;
+        if (buffer.size() >= kStagingBlock) {
+            out.write(buffer.data(), buffer.size());
+            buffer.clear();
+        }
         if (units(contact->title) > kTitleWidth || units(contact->text) > kContentsWidth) cutAt_.push_back(kept_);
         if (notClassic_.size() < kNotClassicKept) {
-            for (char32_t c : lostCharacters(RecordLayout::Classic, contact->title + contact->text))
-                if (notClassic_.find(c) == std::u32string::npos) notClassic_ += c;
+            for (const std::string& field : {std::cref(contact->title), std::cref(contact->text)}) {
+                if (isAscii(field)) continue;  // every classic code page holds ASCII
+                for (char32_t c : lostCharacters(RecordLayout::Classic, field))
+                    if (notClassic_.find(c) == std::u32string::npos) notClassic_ += c;
+            }
         }
         ++kept_;
     }
-    out.finish();
+    out.write(buffer.data(), buffer.size());
+    out.close();
     if (progress && !progress(source.bytesTotal(), source.bytesTotal())) throw InsertCancelled();
-    records_ = records.release();
+    staged_ = staged.release();
 }
 
-StagedContacts::~StagedContacts() { TempRecords::remove(records_); }
+StagedContacts::~StagedContacts() { TempRecords::remove(staged_); }
 
 ContactImportSummary StagedContacts::insertInto(const fs::path& target, RecordLayout layoutIfEmpty, int limit,
                                                 const StoppableProgress& progress) const {
@@ -134,34 +207,26 @@ ContactImportSummary StagedContacts::insertInto(const fs::path& target, RecordLa
     summary.read = count_;
     summary.leftOut = count_ - count;
     summary.unicodeFile = layout == RecordLayout::Unicode;
-    const File staged = File::open(records_, O_RDONLY);
-    for (int at : cutAt_) {
-        if (at >= count) break;
-        ++summary.cut;
-        if (summary.cutTitles.size() < kCutTitlesNamed) {
-            std::string bytes(kUnicodeRecordSize, ' ');
-            staged.readAt(bytes.data(), bytes.size(), static_cast<std::uint64_t>(at) * kUnicodeRecordSize);
-            summary.cutTitles.push_back(titleText(RecordView(bytes.data(), RecordLayout::Unicode)));
-        }
-    }
 
-    std::optional<TempRecords> classic;
-    if (layout == RecordLayout::Classic) {
-        // The same cards as classic records: their characters in the classic code page.
-        classic.emplace(records_.parent_path());
-        RecordAppender out(classic->path(), RecordLayout::Classic);
-        const RecordShape& shape = shapeOf(RecordLayout::Unicode);
-        std::vector<char> block(kBlockRecords * shape.size);
-        for (int first = 0; first < count; first += static_cast<int>(kBlockRecords)) {
-            const std::size_t want = std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count - first));
-            staged.readAt(block.data(), want * shape.size, static_cast<std::uint64_t>(first) * shape.size);
-            for (RecordView r : RecordBlock(block.data(), want, RecordLayout::Unicode))
-                out.add(cardFor(RecordLayout::Classic, titleText(r), contentsText(r)).view());
+    // The contacts as records of the card file's layout, in the order read, in one pass.
+    TempRecords records(staged_.parent_path());
+    {
+        StagedReader staged(staged_);
+        RecordAppender out(records.path(), layout);
+        auto nextCut = cutAt_.begin();
+        for (int i = 0; i < count; ++i) {
+            const auto [title, text] = staged.next();
+            const StoredCard card = cardFor(layout, title, text);
+            out.add(card.view());
+            if (nextCut != cutAt_.end() && *nextCut == i) {
+                ++nextCut;
+                ++summary.cut;
+                if (summary.cutTitles.size() < kCutTitlesNamed) summary.cutTitles.push_back(titleText(card.view()));
+            }
         }
         out.finish();
     }
-    const InsertedRecords inserted =
-        insertRecords(target, classic ? classic->path() : records_, layout, count, progress);
+    const InsertedRecords inserted = insertRecords(target, records.path(), layout, count, progress);
     summary.imported = inserted.inserted;
     summary.duplicates = inserted.duplicates;
     return summary;

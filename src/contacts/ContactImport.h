@@ -1,9 +1,11 @@
 #pragma once
-// Contacts into a card file. The contacts of a file are read first into a temporary file of
-// card records (so that a file which fails half-way, or holds more cards than fit, changes
-// nothing), then go into the card file in one rewrite, in title order, through the same lock
-// and temporary file as every change of a card file. Memory stays small whatever the number of
-// contacts: the records wait on disk, and only their titles are held while they are sorted.
+// Contacts into a card file. The contacts of a file are read first into a temporary file, as
+// their UTF-8 titles and texts (so that a file which fails half-way, or holds more cards than
+// fit, changes nothing, and the layout they need is known before any record is made); then
+// they become records of the card file's layout and go into it in one rewrite, in title order,
+// through the same lock and temporary file as every change of a card file. Memory stays small
+// whatever the number of contacts: they wait on disk, and only the records' titles are held
+// while they are sorted.
 
 #include "cardstore/CardFile.h"
 #include "contacts/ContactCard.h"
@@ -67,7 +69,7 @@ public:
                                     const StoppableProgress& progress = {}) const;
 
 private:
-    fs::path records_;  // Unicode records, in the order read
+    fs::path staged_;  // each contact read: title and text lengths (4 bytes each), title, text
     int count_ = 0;
     int kept_ = 0;
     std::vector<int> cutAt_;  // kept contacts (from 0) whose title or text was cut
