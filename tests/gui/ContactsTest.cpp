@@ -131,6 +131,28 @@ TEST_F(ContactsTest, WhatAClassicFileCannotHoldOrTakeIsAskedAboutAndNoLeavesItAs
     setClassicCodePage(0);
 }
 
+TEST_F(ContactsTest, CancelWhileReadingLeavesTheCardFileAsItWas) {
+    const fs::path file = launchWith({{"Bob", "1"}});
+    const std::string before = readBytes(file);
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person " + std::to_string(i) + "\r\nEND:VCARD\r\n";
+    writeBytes(dir / "many.vcf", many);
+    ContactsWindow* window = openWindow("mnuImportVCard");
+    ASSERT_TRUE(window);
+    window->txtContactsFile->setText(qpath(dir / "many.vcf"));
+    window->cmdContactsGo->click();
+    EXPECT_TRUE(window->busy());
+    EXPECT_FALSE(window->cmdContactsGo->isEnabled());
+    window->cmdContactsCancel->click();
+    EXPECT_TRUE(window->isVisible());  // until the worker has stopped
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->busy(); }, 20000));
+    EXPECT_EQ(window->lblContactsStatus->text(), "Cancelled; nothing was imported.");
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(filesIn(dir / "data" / "Quiddex").empty());
+    window->cmdContactsCancel->click();
+    EXPECT_TRUE(openWindows().isEmpty());
+}
+
 TEST_F(ContactsTest, ExportedVCardsAndCsvComeBackByteForByteInANewFile) {
     const std::vector<Card> cards = {{"Smith, Ann", "Mobile: 0170 1234567\r\n  indented, \"quoted\"; semi\\colon"},
                                      {"Zed", ""}};
