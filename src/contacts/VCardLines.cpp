@@ -1,7 +1,7 @@
 #include "contacts/VCardLines.h"
 
 #include "contacts/ContactCard.h"
-#include "contacts/VCardProperty.h"
+#include "contacts/TextScan.h"
 
 #include <fcntl.h>
 
@@ -22,6 +22,13 @@ bool isBase64Text(std::string_view line) {
 }
 
 bool isBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// A quoted-printable value whose line ends in '=' (blanks after it are the writer's slip)
+// goes on on the next line.
+bool endsInSoftBreak(std::string_view value) {
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    return !value.empty() && value.back() == '=';
+}
 
 }  // namespace
 
@@ -69,8 +76,7 @@ bool VCardLines::readPhysical(std::string* target, bool& overflow, bool decide) 
     while (pos_ < end_ || fill()) {
         const char* begin = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        std::size_t length = 0;
-        while (length < available && begin[length] != '\n' && begin[length] != '\r') ++length;
+        const std::size_t length = static_cast<std::size_t>(textscan::firstLineEnd(begin, begin + available) - begin);
         if (target && !overflow) {
             const std::size_t room = kMaxVCardLine - std::min(kMaxVCardLine, target->size());
             target->append(begin, std::min(length, room));
@@ -123,7 +129,37 @@ void VCardLines::tooLong() const {
                            std::to_string(kMaxVCardLine >> 20) + " MB, more than any contact's field can be.");
 }
 
+bool VCardLines::takeLineInBlock(std::string_view& line) {
+    if (hasPending_ || (pos_ == end_ && !fill())) return false;
+    const char* begin = buffer_.data() + pos_;
+    const char* stop = buffer_.data() + end_;
+    const char* lineEnd = textscan::firstLineEnd(begin, stop);
+    // Whether the next line goes on with this one can only be told from its first byte.
+    const char* following = lineEnd + 1;
+    if (lineEnd == stop || following == stop) return false;
+    if (*lineEnd == '\r' && *following == '\n' && ++following == stop) return false;
+    if (*following == ' ' || *following == '\t') return false;
+
+    const std::string_view whole(begin, static_cast<std::size_t>(lineEnd - begin));
+    property_ = vcard::splitProperty(whole);
+    params_ = property_ ? vcard::parseParams(property_->params) : vcard::Params();
+    if (property_ && (vcard::isBinaryProperty(property_->name) || params_.binary ||
+                      (params_.quotedPrintable && endsInSoftBreak(property_->value))))
+        return false;
+    pos_ = static_cast<std::size_t>(following - buffer_.data());
+    lineNumber_ = ++physicalLines_;
+    line = whole;
+    return true;
+}
+
+std::string_view VCardLines::finish(std::string_view line) {
+    property_ = vcard::splitProperty(line);
+    params_ = property_ ? vcard::parseParams(property_->params) : vcard::Params();
+    return line;
+}
+
 std::optional<std::string_view> VCardLines::next() {
+    if (std::string_view line; takeLineInBlock(line)) return line;
     line_.clear();
     store_ = true;
     overflow_ = false;
@@ -140,7 +176,10 @@ std::optional<std::string_view> VCardLines::next() {
         decideFromHeader();
     } else {
         lineNumber_ = physicalLines_ + 1;
-        if (!readPhysical(&line_, overflow_, true)) return std::nullopt;
+        if (!readPhysical(&line_, overflow_, true)) {
+            property_.reset();
+            return std::nullopt;
+        }
     }
     if (overflow_ && skip_ == Skip::Nothing) tooLong();
     for (;;) {
@@ -167,7 +206,7 @@ std::optional<std::string_view> VCardLines::next() {
         if (skip_ == Skip::UntilEmptyLine && takeUnindentedData()) continue;
         break;
     }
-    return std::string_view(line_);
+    return finish(line_);
 }
 
 }  // namespace quiddex
