@@ -794,14 +794,20 @@ namespace {
 void appendField(std::string& row, std::string_view value) {
     const bool edgeBlank = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
                                               value.back() == ' ' || value.back() == '\t');
-    if (!edgeBlank && value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool special = std::any_of(value.begin(), value.end(),
+                                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (!edgeBlank && !special) {
         row += value;
         return;
     }
     row += '"';
-    for (char c : value) {
-        if (c == '"') row += '"';
-        row += c;
+    // Each quote doubled: the text up to and with it, and the quote once more.
+    for (std::size_t from = 0; from < value.size();) {
+        const std::size_t quote = value.find('"', from);
+        const std::size_t end = quote == std::string_view::npos ? value.size() : quote + 1;
+        row.append(value.data() + from, end - from);
+        if (quote != std::string_view::npos) row += '"';
+        from = end;
     }
     row += '"';
 }
@@ -813,15 +819,18 @@ std::string csvHeaderLine() { return "Title,Text,Phone,E-mail\r\n"; }
 std::string csvRowOf(std::string_view title, std::string_view text) {
     const std::vector<std::string> phones = phoneNumbersIn(text);
     const std::vector<std::string> emails = emailAddressesIn(text);
+    const std::string_view phone = phones.empty() ? std::string_view() : phones.front();
+    const std::string_view email = emails.empty() ? std::string_view() : emails.front();
     std::string row;
-    row.reserve(title.size() + text.size() + 32);
+    // Room for the fields, their quotes and a few doubled quotes.
+    row.reserve(title.size() + text.size() + phone.size() + email.size() + 32);
     appendField(row, title);
     row += ',';
     appendField(row, text);
     row += ',';
-    appendField(row, phones.empty() ? std::string_view() : phones.front());
+    appendField(row, phone);
     row += ',';
-    appendField(row, emails.empty() ? std::string_view() : emails.front());
+    appendField(row, email);
     row += "\r\n";
     return row;
 }
