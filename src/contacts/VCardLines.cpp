@@ -96,13 +96,14 @@ bool VCardLines::readPhysical(std::string* target, bool& overflow, bool decide) 
 }
 
 void VCardLines::decideFromHeader() {
-    const auto property = vcard::splitProperty(line_);
-    if (!property) return;
+    vcard::Property property;
+    if (!vcard::splitProperty(line_, property)) return;
     headerDecided_ = true;
-    valueStart_ = line_.size() - property->value.size();
-    const vcard::Params params = vcard::parseParams(property->params);
+    valueStart_ = line_.size() - property.value.size();
+    vcard::Params params;
+    vcard::parseParams(property.params, params);
     quotedPrintable_ = params.quotedPrintable;
-    if (vcard::isBinaryProperty(property->name) || params.binary) {
+    if (vcard::isBinaryProperty(property.name) || params.binary) {
         skip_ = params.base64Lines ? Skip::UntilEmptyLine : Skip::Value;
         line_.resize(valueStart_);
         store_ = false;
@@ -141,10 +142,9 @@ bool VCardLines::takeLineInBlock(std::string_view& line) {
     if (*following == ' ' || *following == '\t') return false;
 
     const std::string_view whole(begin, static_cast<std::size_t>(lineEnd - begin));
-    property_ = vcard::splitProperty(whole);
-    params_ = property_ ? vcard::parseParams(property_->params) : vcard::Params();
-    if (property_ && (vcard::isBinaryProperty(property_->name) || params_.binary ||
-                      (params_.quotedPrintable && endsInSoftBreak(property_->value))))
+    takeApart(whole);
+    if (hasProperty_ && (vcard::isBinaryProperty(property_.name) || params_.binary ||
+                         (params_.quotedPrintable && endsInSoftBreak(property_.value))))
         return false;
     pos_ = static_cast<std::size_t>(following - buffer_.data());
     lineNumber_ = ++physicalLines_;
@@ -152,10 +152,10 @@ bool VCardLines::takeLineInBlock(std::string_view& line) {
     return true;
 }
 
-std::string_view VCardLines::finish(std::string_view line) {
-    property_ = vcard::splitProperty(line);
-    params_ = property_ ? vcard::parseParams(property_->params) : vcard::Params();
-    return line;
+void VCardLines::takeApart(std::string_view line) {
+    hasProperty_ = vcard::splitProperty(line, property_);
+    if (hasProperty_) vcard::parseParams(property_.params, params_);
+    else params_ = vcard::Params();
 }
 
 std::optional<std::string_view> VCardLines::next() {
@@ -177,7 +177,7 @@ std::optional<std::string_view> VCardLines::next() {
     } else {
         lineNumber_ = physicalLines_ + 1;
         if (!readPhysical(&line_, overflow_, true)) {
-            property_.reset();
+            hasProperty_ = false;
             return std::nullopt;
         }
     }
@@ -206,7 +206,8 @@ std::optional<std::string_view> VCardLines::next() {
         if (skip_ == Skip::UntilEmptyLine && takeUnindentedData()) continue;
         break;
     }
-    return finish(line_);
+    takeApart(line_);
+    return std::string_view(line_);
 }
 
 }  // namespace quiddex

@@ -30,9 +30,9 @@ public:
     std::optional<std::string_view> next();
     // The physical line the last logical line began on, from 1.
     std::uint64_t lineNumber() const { return lineNumber_; }
-    // The last logical line taken apart, or nothing when it has no colon outside quotes; and
-    // what its parameters say. Both live until the next call.
-    const std::optional<vcard::Property>& property() const { return property_; }
+    // The last logical line taken apart, or null when it has no colon outside quotes; and what
+    // its parameters say. Both live until the next call.
+    const vcard::Property* property() const { return hasProperty_ ? &property_ : nullptr; }
     const vcard::Params& params() const { return params_; }
 
     const std::filesystem::path& path() const { return path_; }
@@ -45,8 +45,8 @@ private:
     // Most lines lie whole in the block read, unfolded and with nothing to skip: those are
     // taken where they are, without a copy. False, with nothing taken, for any other line.
     bool takeLineInBlock(std::string_view& line);
-    // The line as next() returns it, taken apart.
-    std::string_view finish(std::string_view line);
+    // Takes the line apart into property_ and params_.
+    void takeApart(std::string_view line);
     bool fill();
     int peek();
     // Reads the rest of the physical line and its line end, appending it to target when given
@@ -75,7 +75,8 @@ private:
     // A physical line read ahead to see whether it still belongs to unindented base64 data.
     std::string pending_;
     bool hasPending_ = false, pendingOverflow_ = false;
-    std::optional<vcard::Property> property_;
+    vcard::Property property_;
+    bool hasProperty_ = false;
     vcard::Params params_;
 };
 

@@ -99,28 +99,28 @@ bool isUtf8Label(std::string_view charset) {
 
 }  // namespace
 
-std::optional<Property> splitProperty(std::string_view line) {
+bool splitProperty(std::string_view line, Property& property) {
     std::size_t nameEnd = 0;
     while (nameEnd < line.size() && line[nameEnd] != ';' && line[nameEnd] != ':') ++nameEnd;
-    if (nameEnd == line.size()) return std::nullopt;
+    if (nameEnd == line.size()) return false;
     std::size_t colon = nameEnd;
     if (line[nameEnd] == ';') {
         colon = findOutsideQuotes(line, ':', nameEnd);
-        if (colon == std::string_view::npos) return std::nullopt;
+        if (colon == std::string_view::npos) return false;
     }
-    Property property;
     property.name = trimmed(line.substr(0, nameEnd));
+    property.group = {};
     if (const std::size_t dot = property.name.rfind('.'); dot != std::string_view::npos) {
         property.group = property.name.substr(0, dot);
         property.name.remove_prefix(dot + 1);
     }
     property.params = line.substr(nameEnd, colon - nameEnd);
     property.value = line.substr(colon + 1);
-    return property;
+    return true;
 }
 
-Params parseParams(std::string_view params) {
-    Params result;
+void parseParams(std::string_view params, Params& result) {
+    result = Params();
     std::size_t start = 0;
     while (start < params.size()) {
         std::size_t end = findOutsideQuotes(params, ';', start + 1);
@@ -155,7 +155,6 @@ Params parseParams(std::string_view params) {
             if (unquoted(value) == "1") result.preferred = true;
         }
     }
-    return result;
 }
 
 bool isBinaryProperty(std::string_view name) {

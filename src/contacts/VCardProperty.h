@@ -6,7 +6,6 @@
 // "TYPE=\"cell,voice\";PREF=1") all come out the same.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +18,9 @@ struct Property {
     std::string_view value;   // as written
 };
 
-// The line taken apart, or nothing when it has no colon outside quotes.
-std::optional<Property> splitProperty(std::string_view line);
+// The line taken apart into `property`; false, with `property` as it was, when the line has no
+// colon outside quotes.
+bool splitProperty(std::string_view line, Property& property);
 
 // ASCII letters match either case; nothing else changes.
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -45,7 +45,8 @@ struct Params {
     bool base64Lines = false;  // 2.1's BASE64, whose lines need not be indented
     std::string_view charset;
 };
-Params parseParams(std::string_view params);
+// Sets `result` from the parameters, as they come between a property's name and its colon.
+void parseParams(std::string_view params, Params& result);
 
 // Pictures, sounds and keys: data nobody reads on a card.
 bool isBinaryProperty(std::string_view name);

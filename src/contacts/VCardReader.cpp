@@ -93,7 +93,7 @@ std::optional<ContactCard> VCardReader::next() {
         const std::optional<std::string_view> line = lines_.next();
         if (!line) return std::nullopt;
         if (isBlankLine(*line)) continue;
-        const auto& property = lines_.property();
+        const vcard::Property* property = lines_.property();
         if (!property || !isMarker(*property, "BEGIN") || line->find('\0') != std::string_view::npos) {
             if (firstLine_) fail(lines_.path().string() + " is not a vCard file: it does not begin with BEGIN:VCARD.");
             fail("Line " + std::to_string(lines_.lineNumber()) + " of " + lines_.path().string() +
@@ -122,7 +122,7 @@ void VCardReader::readProperties(std::uint64_t beginLine) {
                  " holds binary data, which no vCard may.");
         }
         // A line without a colon is no property: a writer's slip, passed over.
-        const auto& property = lines_.property();
+        const vcard::Property* property = lines_.property();
         if (!property) continue;
         if (isMarker(*property, "END")) return;
         if (isMarker(*property, "BEGIN")) skipNested(beginLine);
@@ -143,7 +143,7 @@ void VCardReader::skipNested(std::uint64_t beginLine) {
             fail(lines_.path().string() + " ends inside the vCard that begins on line " + std::to_string(beginLine) +
                  ", before its END:VCARD: the file may have been cut short.");
         }
-        const auto& property = lines_.property();
+        const vcard::Property* property = lines_.property();
         if (!property) continue;
         if (isMarker(*property, "BEGIN")) ++depth;
         else if (isMarker(*property, "END")) --depth;
