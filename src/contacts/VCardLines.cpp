@@ -76,7 +76,9 @@ bool VCardLines::readPhysical(std::string* target, bool& overflow, bool decide) 
     while (pos_ < end_ || fill()) {
         const char* begin = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        const std::size_t length = static_cast<std::size_t>(textscan::firstLineEnd(begin, begin + available) - begin);
+        bool zeroByte = false;  // looked for once the whole line is read
+        const std::size_t length =
+            static_cast<std::size_t>(textscan::firstLineEnd(begin, begin + available, zeroByte) - begin);
         if (target && !overflow) {
             const std::size_t room = kMaxVCardLine - std::min(kMaxVCardLine, target->size());
             target->append(begin, std::min(length, room));
@@ -130,26 +132,25 @@ void VCardLines::tooLong() const {
                            std::to_string(kMaxVCardLine >> 20) + " MB, more than any contact's field can be.");
 }
 
-bool VCardLines::takeLineInBlock(std::string_view& line) {
-    if (hasPending_ || (pos_ == end_ && !fill())) return false;
+std::string_view VCardLines::takeLineInBlock() {
+    if (hasPending_ || (pos_ == end_ && !fill())) return {};
     const char* begin = buffer_.data() + pos_;
     const char* stop = buffer_.data() + end_;
-    const char* lineEnd = textscan::firstLineEnd(begin, stop);
+    const char* lineEnd = textscan::firstLineEnd(begin, stop, zeroByte_);
     // Whether the next line goes on with this one can only be told from its first byte.
     const char* following = lineEnd + 1;
-    if (lineEnd == stop || following == stop) return false;
-    if (*lineEnd == '\r' && *following == '\n' && ++following == stop) return false;
-    if (*following == ' ' || *following == '\t') return false;
+    if (lineEnd == stop || following == stop) return {};
+    if (*lineEnd == '\r' && *following == '\n' && ++following == stop) return {};
+    if (*following == ' ' || *following == '\t') return {};
 
-    const std::string_view whole(begin, static_cast<std::size_t>(lineEnd - begin));
-    takeApart(whole);
+    const std::string_view line(begin, static_cast<std::size_t>(lineEnd - begin));
+    takeApart(line);
     if (hasProperty_ && (vcard::isBinaryProperty(property_.name) || params_.binary ||
                          (params_.quotedPrintable && endsInSoftBreak(property_.value))))
-        return false;
+        return {};
     pos_ = static_cast<std::size_t>(following - buffer_.data());
     lineNumber_ = ++physicalLines_;
-    line = whole;
-    return true;
+    return line;
 }
 
 void VCardLines::takeApart(std::string_view line) {
@@ -159,7 +160,7 @@ void VCardLines::takeApart(std::string_view line) {
 }
 
 std::optional<std::string_view> VCardLines::next() {
-    if (std::string_view line; takeLineInBlock(line)) return line;
+    if (const std::string_view line = takeLineInBlock(); line.data()) return line;
     line_.clear();
     store_ = true;
     overflow_ = false;
@@ -207,6 +208,7 @@ std::optional<std::string_view> VCardLines::next() {
         break;
     }
     takeApart(line_);
+    zeroByte_ = line_.find('\0') != std::string::npos;
     return std::string_view(line_);
 }
 

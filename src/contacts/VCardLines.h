@@ -34,6 +34,8 @@ public:
     // its parameters say. Both live until the next call.
     const vcard::Property* property() const { return hasProperty_ ? &property_ : nullptr; }
     const vcard::Params& params() const { return params_; }
+    // Whether the last logical line holds a zero byte, as no text does.
+    bool holdsZeroByte() const { return zeroByte_; }
 
     const std::filesystem::path& path() const { return path_; }
     std::uint64_t bytesRead() const { return bytesRead_; }
@@ -43,8 +45,8 @@ private:
     enum class Skip { Nothing, Value, UntilEmptyLine };
 
     // Most lines lie whole in the block read, unfolded and with nothing to skip: those are
-    // taken where they are, without a copy. False, with nothing taken, for any other line.
-    bool takeLineInBlock(std::string_view& line);
+    // taken where they are, without a copy. A null view, with nothing taken, for any other line.
+    std::string_view takeLineInBlock();
     // Takes the line apart into property_ and params_.
     void takeApart(std::string_view line);
     bool fill();
@@ -76,7 +78,7 @@ private:
     std::string pending_;
     bool hasPending_ = false, pendingOverflow_ = false;
     vcard::Property property_;
-    bool hasProperty_ = false;
+    bool hasProperty_ = false, zeroByte_ = false;
     vcard::Params params_;
 };
 

@@ -5,6 +5,7 @@
 #include "contacts/VCardProperty.h"
 #include "contacts/VCardWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quiddex {
@@ -17,11 +18,7 @@ constexpr std::size_t kMaxContactBytes = 4 * kMaxVCardLine;
 // What each field costs besides its text counts too: a million tiny fields are no contact.
 constexpr std::size_t kCostOfAField = 80;
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return textscan::trimBlanks(s); }
 
 bool isBlankLine(std::string_view line) { return trimmed(line).empty(); }
 
@@ -36,11 +33,13 @@ std::string_view withoutScheme(std::string_view value, std::string_view scheme) 
     return value;
 }
 
-// The value with its escapes undone, in `out`, which it overwrites.
-std::string_view unescapedInto(std::string& out, std::string_view value) {
-    out.clear();
-    vcard::appendUnescaped(out, value);
-    return out;
+// The value with its escapes undone: the value itself when it has none, else its copy in
+// `scratch`, which it overwrites.
+std::string_view unescapedInto(std::string& scratch, std::string_view value) {
+    if (std::find(value.begin(), value.end(), '\\') == value.end()) return value;
+    scratch.clear();
+    vcard::appendUnescaped(scratch, value);
+    return scratch;
 }
 
 // A label an address book chose from its own list is written "_$!<Mobile>!$_".
@@ -94,7 +93,7 @@ std::optional<ContactCard> VCardReader::next() {
         if (!line) return std::nullopt;
         if (isBlankLine(*line)) continue;
         const vcard::Property* property = lines_.property();
-        if (!property || !isMarker(*property, "BEGIN") || line->find('\0') != std::string_view::npos) {
+        if (!property || !isMarker(*property, "BEGIN") || lines_.holdsZeroByte()) {
             if (firstLine_) fail(lines_.path().string() + " is not a vCard file: it does not begin with BEGIN:VCARD.");
             fail("Line " + std::to_string(lines_.lineNumber()) + " of " + lines_.path().string() +
                  " is outside any vCard: each vCard begins with BEGIN:VCARD and ends with END:VCARD.");
@@ -117,7 +116,7 @@ void VCardReader::readProperties(std::uint64_t beginLine) {
                  ", before its END:VCARD: the file may have been cut short.");
         }
         if (isBlankLine(*line)) continue;
-        if (line->find('\0') != std::string_view::npos) {
+        if (lines_.holdsZeroByte()) {
             fail("Line " + std::to_string(lines_.lineNumber()) + " of " + lines_.path().string() +
                  " holds binary data, which no vCard may.");
         }
@@ -169,7 +168,7 @@ void VCardReader::keep(const vcard::Property& property) {
     }
     const Name* known = nullptr;
     for (const Name& name : kFields) {
-        if (equalsIgnoringCase(property.name, name.name)) {
+        if (name.name.size() == property.name.size() && equalsIgnoringCase(property.name, name.name)) {
             known = &name;
             break;
         }
