@@ -168,7 +168,7 @@ void VCardReader::keep(const vcard::Property& property) {
     }
     const Name* known = nullptr;
     for (const Name& name : kFields) {
-        if (name.name.size() == property.name.size() && equalsIgnoringCase(property.name, name.name)) {
+        if (equalsIgnoringCase(property.name, name.name)) {
             known = &name;
             break;
         }
@@ -246,7 +246,8 @@ std::optional<ContactCard> VCardReader::cardOfValues() {
                 builder.setFamilyName(unescapedInto(unescaped_, text.substr(0, familyEnd)));
                 if (familyEnd < text.size()) {
                     const std::size_t givenEnd = vcard::componentEnd(text, familyEnd + 1);
-                    builder.setGivenName(unescapedInto(unescaped_, text.substr(familyEnd + 1, givenEnd - familyEnd - 1)));
+                    const std::string_view given = text.substr(familyEnd + 1, givenEnd - familyEnd - 1);
+                    builder.setGivenName(unescapedInto(unescaped_, given));
                 }
                 break;
             }

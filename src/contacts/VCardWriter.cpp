@@ -18,8 +18,10 @@ constexpr bool isControl(unsigned char c) { return (c < 0x20 && c != '\t') || c 
 // three it escapes.
 constexpr auto kNeedsCare = [] {
     std::array<bool, 256> care{};
-    for (int c = 0; c < 256; ++c)
-        care[static_cast<std::size_t>(c)] = isControl(static_cast<unsigned char>(c)) || c == '\\' || c == ',' || c == ';';
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        care[byte] = isControl(byte) || c == '\\' || c == ',' || c == ';';
+    }
     return care;
 }();
 
