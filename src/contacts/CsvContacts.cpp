@@ -1,6 +1,7 @@
 #include "contacts/CsvContacts.h"
 
 #include "cardstore/UnicodeText.h"
+#include "contacts/TextScan.h"
 
 #include <csv.h>
 
@@ -555,6 +556,17 @@ public:
     }
 
     std::deque<Row>& ready() { return ready_; }
+    // A row read and done with: its room is used again for the rows to come, so that rows of
+    // the same size cost no new memory.
+    void recycle(Row&& row) {
+        for (std::string& field : row.fields) {
+            if (spareFields_.size() == kMaxCsvFields) break;
+            spareFields_.push_back(std::move(field));
+            spareFields_.back().clear();
+        }
+        row.fields.clear();
+        spareRow_ = std::move(row);
+    }
     Problem problem() const { return problem_; }
     std::uint64_t problemLine() const { return problemLine_; }
 
@@ -597,15 +609,23 @@ private:
         if (size > kMaxCsvFieldBytes) return report(Problem::FieldTooLong, fieldLine_);
         if (rowBytes_ > kMaxCsvRowBytes) return report(Problem::RowTooLong, row_.line);
         if (row_.fields.size() == kMaxCsvFields) return report(Problem::TooManyFields, row_.line);
-        if (!unicode::isWellFormed(value)) return report(Problem::NotUtf8, fieldLine_ + linesBeforeMalformed(value));
-        row_.fields.emplace_back(value);
+        if (!textscan::isUtf8(value)) return report(Problem::NotUtf8, fieldLine_ + linesBeforeMalformed(value));
+        if (spareFields_.empty()) {
+            row_.fields.emplace_back(value);
+        } else {
+            row_.fields.push_back(std::move(spareFields_.back()));
+            spareFields_.pop_back();
+            row_.fields.back().assign(value);
+        }
         fieldLine_ = line_;
     }
 
     void rowEnd() {
         if (problem_ != Problem::None) return;
         ready_.push_back(std::move(row_));
-        row_ = Row{};
+        row_ = std::move(spareRow_);
+        row_.fields.clear();
+        row_.line = 0;
         rowBytes_ = 0;
         fieldLine_ = line_ + 1;
     }
@@ -631,6 +651,8 @@ private:
     Row row_;
     std::size_t rowBytes_ = 0;
     std::deque<Row> ready_;
+    Row spareRow_;
+    std::vector<std::string> spareFields_;
     std::uint64_t line_ = 1;       // of the bytes being parsed
     std::uint64_t fieldLine_ = 1;  // where the field being parsed began
     Problem problem_ = Problem::None;
@@ -685,11 +707,10 @@ CsvContactReader::CsvContactReader(const std::filesystem::path& file)
 CsvContactReader::~CsvContactReader() = default;
 
 std::optional<ContactCard> CsvContactReader::next() {
-    Row row;
-    while (nextRow(row)) {
-        if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) { return f.empty(); }))
+    while (nextRow(row_)) {
+        if (std::all_of(row_.fields.begin(), row_.fields.end(), [](const std::string& f) { return f.empty(); }))
             continue;
-        ContactCard card = cardOfRow(mapping_, row.fields);
+        ContactCard card = cardOfRow(mapping_, row_.fields);
         if (!card.title.empty() || !card.text.empty()) return card;
     }
     return std::nullopt;
@@ -722,6 +743,7 @@ bool CsvContactReader::nextRow(Row& row) {
         }
     }
     if (ready.empty()) return false;
+    parser_->recycle(std::move(row));
     row = std::move(ready.front());
     ready.pop_front();
     return true;
@@ -772,14 +794,20 @@ namespace {
 void appendField(std::string& row, std::string_view value) {
     const bool edgeBlank = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
                                               value.back() == ' ' || value.back() == '\t');
-    if (!edgeBlank && value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool special = std::any_of(value.begin(), value.end(),
+                                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (!edgeBlank && !special) {
         row += value;
         return;
     }
     row += '"';
-    for (char c : value) {
-        if (c == '"') row += '"';
-        row += c;
+    // Each quote doubled: the text up to and with it, and the quote once more.
+    for (std::size_t from = 0; from < value.size();) {
+        const std::size_t quote = value.find('"', from);
+        const std::size_t end = quote == std::string_view::npos ? value.size() : quote + 1;
+        row.append(value.data() + from, end - from);
+        if (quote != std::string_view::npos) row += '"';
+        from = end;
     }
     row += '"';
 }
@@ -791,15 +819,18 @@ std::string csvHeaderLine() { return "Title,Text,Phone,E-mail\r\n"; }
 std::string csvRowOf(std::string_view title, std::string_view text) {
     const std::vector<std::string> phones = phoneNumbersIn(text);
     const std::vector<std::string> emails = emailAddressesIn(text);
+    const std::string_view phone = phones.empty() ? std::string_view() : phones.front();
+    const std::string_view email = emails.empty() ? std::string_view() : emails.front();
     std::string row;
-    row.reserve(title.size() + text.size() + 32);
+    // Room for the fields, their quotes and a few doubled quotes.
+    row.reserve(title.size() + text.size() + phone.size() + email.size() + 32);
     appendField(row, title);
     row += ',';
     appendField(row, text);
     row += ',';
-    appendField(row, phones.empty() ? std::string_view() : phones.front());
+    appendField(row, phone);
     row += ',';
-    appendField(row, emails.empty() ? std::string_view() : emails.front());
+    appendField(row, email);
     row += "\r\n";
     return row;
 }

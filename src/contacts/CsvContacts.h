@@ -123,6 +123,7 @@ private:
     std::uint64_t line_ = 1;  // of the next byte fed
     std::vector<std::string> header_;
     ColumnMapping mapping_;
+    Row row_;  // the row read last, its room used again
 };
 
 // Quiddex's own columns, ended by CR LF.

@@ -1,7 +1,7 @@
 #include "contacts/VCardLines.h"
 
 #include "contacts/ContactCard.h"
-#include "contacts/VCardProperty.h"
+#include "contacts/TextScan.h"
 
 #include <fcntl.h>
 
@@ -22,6 +22,13 @@ bool isBase64Text(std::string_view line) {
 }
 
 bool isBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// A quoted-printable value whose line ends in '=' (blanks after it are the writer's slip)
+// goes on on the next line.
+bool endsInSoftBreak(std::string_view value) {
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    return !value.empty() && value.back() == '=';
+}
 
 }  // namespace
 
@@ -69,8 +76,9 @@ bool VCardLines::readPhysical(std::string* target, bool& overflow, bool decide) 
     while (pos_ < end_ || fill()) {
         const char* begin = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        std::size_t length = 0;
-        while (length < available && begin[length] != '\n' && begin[length] != '\r') ++length;
+        bool zeroByte = false;  // looked for once the whole line is read
+        const std::size_t length =
+            static_cast<std::size_t>(textscan::firstLineEnd(begin, begin + available, zeroByte) - begin);
         if (target && !overflow) {
             const std::size_t room = kMaxVCardLine - std::min(kMaxVCardLine, target->size());
             target->append(begin, std::min(length, room));
@@ -90,13 +98,14 @@ bool VCardLines::readPhysical(std::string* target, bool& overflow, bool decide) 
 }
 
 void VCardLines::decideFromHeader() {
-    const auto property = vcard::splitProperty(line_);
-    if (!property) return;
+    vcard::Property property;
+    if (!vcard::splitProperty(line_, property)) return;
     headerDecided_ = true;
-    valueStart_ = line_.size() - property->value.size();
-    const vcard::Params params = vcard::parseParams(property->params);
+    valueStart_ = line_.size() - property.value.size();
+    vcard::Params params;
+    vcard::parseParams(property.params, params);
     quotedPrintable_ = params.quotedPrintable;
-    if (vcard::isBinaryProperty(property->name) || params.binary) {
+    if (vcard::isBinaryProperty(property.name) || params.binary) {
         skip_ = params.base64Lines ? Skip::UntilEmptyLine : Skip::Value;
         line_.resize(valueStart_);
         store_ = false;
@@ -123,7 +132,35 @@ void VCardLines::tooLong() const {
                            std::to_string(kMaxVCardLine >> 20) + " MB, more than any contact's field can be.");
 }
 
+std::string_view VCardLines::takeLineInBlock() {
+    if (hasPending_ || (pos_ == end_ && !fill())) return {};
+    const char* begin = buffer_.data() + pos_;
+    const char* stop = buffer_.data() + end_;
+    const char* lineEnd = textscan::firstLineEnd(begin, stop, zeroByte_);
+    // Whether the next line goes on with this one can only be told from its first byte.
+    const char* following = lineEnd + 1;
+    if (lineEnd == stop || following == stop) return {};
+    if (*lineEnd == '\r' && *following == '\n' && ++following == stop) return {};
+    if (*following == ' ' || *following == '\t') return {};
+
+    const std::string_view line(begin, static_cast<std::size_t>(lineEnd - begin));
+    takeApart(line);
+    if (hasProperty_ && (vcard::isBinaryProperty(property_.name) || params_.binary ||
+                         (params_.quotedPrintable && endsInSoftBreak(property_.value))))
+        return {};
+    pos_ = static_cast<std::size_t>(following - buffer_.data());
+    lineNumber_ = ++physicalLines_;
+    return line;
+}
+
+void VCardLines::takeApart(std::string_view line) {
+    hasProperty_ = vcard::splitProperty(line, property_);
+    if (hasProperty_) vcard::parseParams(property_.params, params_);
+    else params_ = vcard::Params();
+}
+
 std::optional<std::string_view> VCardLines::next() {
+    if (const std::string_view line = takeLineInBlock(); line.data()) return line;
     line_.clear();
     store_ = true;
     overflow_ = false;
@@ -140,7 +177,10 @@ std::optional<std::string_view> VCardLines::next() {
         decideFromHeader();
     } else {
         lineNumber_ = physicalLines_ + 1;
-        if (!readPhysical(&line_, overflow_, true)) return std::nullopt;
+        if (!readPhysical(&line_, overflow_, true)) {
+            hasProperty_ = false;
+            return std::nullopt;
+        }
     }
     if (overflow_ && skip_ == Skip::Nothing) tooLong();
     for (;;) {
@@ -167,6 +207,8 @@ std::optional<std::string_view> VCardLines::next() {
         if (skip_ == Skip::UntilEmptyLine && takeUnindentedData()) continue;
         break;
     }
+    takeApart(line_);
+    zeroByte_ = line_.find('\0') != std::string::npos;
     return std::string_view(line_);
 }
 

@@ -4,6 +4,7 @@
 // quoted-printable soft line breaks joined, and the data of pictures, sounds and keys skipped
 // without being kept. A line end may be CR LF, LF or a lone CR.
 
+#include "contacts/VCardProperty.h"
 #include "platform/FileAccess.h"
 
 #include <cstddef>
@@ -29,6 +30,12 @@ public:
     std::optional<std::string_view> next();
     // The physical line the last logical line began on, from 1.
     std::uint64_t lineNumber() const { return lineNumber_; }
+    // The last logical line taken apart, or null when it has no colon outside quotes; and what
+    // its parameters say. Both live until the next call.
+    const vcard::Property* property() const { return hasProperty_ ? &property_ : nullptr; }
+    const vcard::Params& params() const { return params_; }
+    // Whether the last logical line holds a zero byte, as no text does.
+    bool holdsZeroByte() const { return zeroByte_; }
 
     const std::filesystem::path& path() const { return path_; }
     std::uint64_t bytesRead() const { return bytesRead_; }
@@ -37,6 +44,11 @@ public:
 private:
     enum class Skip { Nothing, Value, UntilEmptyLine };
 
+    // Most lines lie whole in the block read, unfolded and with nothing to skip: those are
+    // taken where they are, without a copy. A null view, with nothing taken, for any other line.
+    std::string_view takeLineInBlock();
+    // Takes the line apart into property_ and params_.
+    void takeApart(std::string_view line);
     bool fill();
     int peek();
     // Reads the rest of the physical line and its line end, appending it to target when given
@@ -65,6 +77,9 @@ private:
     // A physical line read ahead to see whether it still belongs to unindented base64 data.
     std::string pending_;
     bool hasPending_ = false, pendingOverflow_ = false;
+    vcard::Property property_;
+    bool hasProperty_ = false, zeroByte_ = false;
+    vcard::Params params_;
 };
 
 }  // namespace quiddex

@@ -1,20 +1,17 @@
 #include "contacts/VCardProperty.h"
 
 #include "cardstore/CodePage.h"
-#include "cardstore/UnicodeText.h"
+#include "contacts/TextScan.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace quiddex::vcard {
 namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return textscan::trimBlanks(s); }
 
 std::string_view unquoted(std::string_view s) {
     s = trimmed(s);
@@ -34,12 +31,23 @@ std::size_t findOutsideQuotes(std::string_view s, char stop, std::size_t from = 
 
 void addType(Params& params, std::string_view token) {
     token = unquoted(token);
-    if (equalsIgnoringCase(token, "CELL") || equalsIgnoringCase(token, "MOBILE")) params.types |= Params::Cell;
-    else if (equalsIgnoringCase(token, "HOME")) params.types |= Params::Home;
-    else if (equalsIgnoringCase(token, "WORK")) params.types |= Params::Work;
-    else if (equalsIgnoringCase(token, "FAX")) params.types |= Params::Fax;
-    else if (equalsIgnoringCase(token, "PAGER")) params.types |= Params::Pager;
-    else if (equalsIgnoringCase(token, "PREF")) params.preferred = true;
+    switch (token.size()) {
+        case 3:
+            if (equalsIgnoringCase(token, "FAX")) params.types |= Params::Fax;
+            break;
+        case 4:
+            if (equalsIgnoringCase(token, "CELL")) params.types |= Params::Cell;
+            else if (equalsIgnoringCase(token, "HOME")) params.types |= Params::Home;
+            else if (equalsIgnoringCase(token, "WORK")) params.types |= Params::Work;
+            else if (equalsIgnoringCase(token, "PREF")) params.preferred = true;
+            break;
+        case 5:
+            if (equalsIgnoringCase(token, "PAGER")) params.types |= Params::Pager;
+            break;
+        case 6:
+            if (equalsIgnoringCase(token, "MOBILE")) params.types |= Params::Cell;
+            break;
+    }
 }
 
 void addEncoding(Params& params, std::string_view encoding) {
@@ -87,34 +95,28 @@ bool isUtf8Label(std::string_view charset) {
 
 }  // namespace
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
-}
-
-std::optional<Property> splitProperty(std::string_view line) {
-    const std::size_t nameEnd = line.find_first_of(";:");
-    if (nameEnd == std::string_view::npos) return std::nullopt;
+bool splitProperty(std::string_view line, Property& property) {
+    std::size_t nameEnd = 0;
+    while (nameEnd < line.size() && line[nameEnd] != ';' && line[nameEnd] != ':') ++nameEnd;
+    if (nameEnd == line.size()) return false;
     std::size_t colon = nameEnd;
     if (line[nameEnd] == ';') {
         colon = findOutsideQuotes(line, ':', nameEnd);
-        if (colon == std::string_view::npos) return std::nullopt;
+        if (colon == std::string_view::npos) return false;
     }
-    Property property;
     property.name = trimmed(line.substr(0, nameEnd));
+    property.group = {};
     if (const std::size_t dot = property.name.rfind('.'); dot != std::string_view::npos) {
         property.group = property.name.substr(0, dot);
         property.name.remove_prefix(dot + 1);
     }
     property.params = line.substr(nameEnd, colon - nameEnd);
     property.value = line.substr(colon + 1);
-    return property;
+    return true;
 }
 
-Params parseParams(std::string_view params) {
-    Params result;
+void parseParams(std::string_view params, Params& result) {
+    result = Params();
     std::size_t start = 0;
     while (start < params.size()) {
         std::size_t end = findOutsideQuotes(params, ';', start + 1);
@@ -149,7 +151,6 @@ Params parseParams(std::string_view params) {
             if (unquoted(value) == "1") result.preferred = true;
         }
     }
-    return result;
 }
 
 bool isBinaryProperty(std::string_view name) {
@@ -160,69 +161,83 @@ bool isBinaryProperty(std::string_view name) {
 void decodeQuotedPrintable(std::string_view in, std::string& out) {
     out.clear();
     out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '=' && i + 2 < in.size()) {
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const void* found = std::memchr(in.data() + i, '=', in.size() - i);
+        const std::size_t equals = found ? static_cast<std::size_t>(static_cast<const char*>(found) - in.data())
+                                         : in.size();
+        out.append(in.data() + i, equals - i);
+        i = equals;
+        if (i == in.size()) break;
+        if (i + 2 < in.size()) {
             const int high = hexValue(in[i + 1]), low = hexValue(in[i + 2]);
             if (high >= 0 && low >= 0) {
                 out += static_cast<char>(high * 16 + low);
-                i += 2;
+                i += 3;
                 continue;
             }
         }
-        out += in[i];
+        out += '=';
+        ++i;
     }
 }
 
 bool isKnownCharset(std::string_view charset) { return isUtf8Label(charset) || codePageOf(charset) != 0; }
 
-std::optional<std::string> toUtf8(std::string_view bytes, std::string_view charset) {
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
+bool appendUtf8(std::string& out, std::string_view bytes, std::string_view charset) {
+    const std::size_t ascii = textscan::asciiPrefix(bytes);
+    if (ascii == bytes.size()) {
+        out += bytes;
+        return true;
+    }
+    if (const int codePage = codePageOf(charset)) {
+        out += CodePage::get(codePage).toUtf8(bytes);
+        return true;
+    }
+    if (!unicode::isWellFormed(bytes.substr(ascii))) return false;
+    out += bytes;
+    return true;
+}
+
+void appendUnescaped(std::string& out, std::string_view value, std::string_view newline) {
+    std::size_t i = 0;
+    while (i < value.size()) {
+        const void* found = std::memchr(value.data() + i, '\\', value.size() - i);
+        const std::size_t backslash =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - value.data()) : value.size();
+        out.append(value.data() + i, backslash - i);
+        if (backslash + 1 >= value.size()) {
+            // None left, or one at the very end, which stays.
+            out.append(value.substr(backslash));
+            return;
         }
-    if (ascii) return std::string(bytes);
-    if (const int codePage = codePageOf(charset)) return CodePage::get(codePage).toUtf8(bytes);
-    if (!unicode::isWellFormed(bytes)) return std::nullopt;
-    return std::string(bytes);
+        const char next = value[backslash + 1];
+        if (next == 'n' || next == 'N') {
+            out += newline;
+            i = backslash + 2;
+        } else if (next == '\\' || next == ',' || next == ';' || next == ':') {
+            out += next;
+            i = backslash + 2;
+        } else {
+            out += '\\';
+            i = backslash + 1;
+        }
+    }
 }
 
 std::string unescaped(std::string_view value, std::string_view newline) {
     std::string out;
     out.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c != '\\' || i + 1 == value.size()) {
-            out += c;
-            continue;
-        }
-        const char next = value[i + 1];
-        if (next == 'n' || next == 'N') out += newline;
-        else if (next == '\\' || next == ',' || next == ';' || next == ':') out += next;
-        else {
-            out += c;
-            continue;
-        }
-        ++i;
-    }
+    appendUnescaped(out, value, newline);
     return out;
 }
 
-std::vector<std::string> components(std::string_view value) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= value.size(); ++i) {
-        if (i + 1 < value.size() && value[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (i == value.size() || value[i] == ';') {
-            parts.push_back(unescaped(value.substr(start, i - start)));
-            start = i + 1;
-        }
+std::size_t componentEnd(std::string_view value, std::size_t start) {
+    for (std::size_t i = start; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) ++i;
+        else if (value[i] == ';') return i;
     }
-    return parts;
+    return value.size();
 }
 
 }  // namespace quiddex::vcard

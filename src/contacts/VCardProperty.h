@@ -5,10 +5,9 @@
 // writing parameters (2.1's bare "TEL;CELL;PREF", 3.0's "TYPE=cell;TYPE=pref", 4.0's
 // "TYPE=\"cell,voice\";PREF=1") all come out the same.
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quiddex::vcard {
 
@@ -19,10 +18,20 @@ struct Property {
     std::string_view value;   // as written
 };
 
-// The line taken apart, or nothing when it has no colon outside quotes.
-std::optional<Property> splitProperty(std::string_view line);
+// The line taken apart into `property`; false, with `property` as it was, when the line has no
+// colon outside quotes.
+bool splitProperty(std::string_view line, Property& property);
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// ASCII letters match either case; nothing else changes.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const char folded = static_cast<char>(a[i] | 0x20);
+        if (folded != static_cast<char>(b[i] | 0x20) || folded < 'a' || folded > 'z') return false;
+    }
+    return true;
+}
 
 // What the parameters say, as far as the reader cares.
 struct Params {
@@ -36,7 +45,8 @@ struct Params {
     bool base64Lines = false;  // 2.1's BASE64, whose lines need not be indented
     std::string_view charset;
 };
-Params parseParams(std::string_view params);
+// Sets `result` from the parameters, as they come between a property's name and its colon.
+void parseParams(std::string_view params, Params& result);
 
 // Pictures, sounds and keys: data nobody reads on a card.
 bool isBinaryProperty(std::string_view name);
@@ -44,14 +54,17 @@ bool isBinaryProperty(std::string_view name);
 // Quoted-printable decoded; a '=' not followed by two hex digits stays as it is.
 void decodeQuotedPrintable(std::string_view in, std::string& out);
 
-// Text of a character set converted to UTF-8. Nothing when the bytes are not valid in it, or
-// when the set is unknown and the bytes are not valid UTF-8 either.
-std::optional<std::string> toUtf8(std::string_view bytes, std::string_view charset);
+// Text of a character set converted to UTF-8 and appended to `out`. False, with `out` as it
+// was, when the bytes are not valid in it, or when the set is unknown and the bytes are not
+// valid UTF-8 either.
+bool appendUtf8(std::string& out, std::string_view bytes, std::string_view charset);
 bool isKnownCharset(std::string_view charset);
 
 // Backslash escapes undone: \\ \, \; \: and \n or \N (as `newline`); any other backslash stays.
+void appendUnescaped(std::string& out, std::string_view value, std::string_view newline = "\n");
 std::string unescaped(std::string_view value, std::string_view newline = "\n");
-// The components of a structured value split at unescaped ';', each unescaped.
-std::vector<std::string> components(std::string_view value);
+// Where the component of a structured value that begins at `start` ends: at the next
+// unescaped ';', or at the value's end. Each component is to be unescaped on its own.
+std::size_t componentEnd(std::string_view value, std::size_t start);
 
 }  // namespace quiddex::vcard

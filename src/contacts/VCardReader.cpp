@@ -1,10 +1,11 @@
 #include "contacts/VCardReader.h"
 
 #include "cardstore/CodePage.h"
-#include "cardstore/UnicodeText.h"
+#include "contacts/TextScan.h"
 #include "contacts/VCardProperty.h"
 #include "contacts/VCardWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quiddex {
@@ -14,12 +15,10 @@ using vcard::equalsIgnoringCase;
 
 // The most text one vCard may keep: far more than a card holds, little for memory.
 constexpr std::size_t kMaxContactBytes = 4 * kMaxVCardLine;
+// What each field costs besides its text counts too: a million tiny fields are no contact.
+constexpr std::size_t kCostOfAField = 80;
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return textscan::trimBlanks(s); }
 
 bool isBlankLine(std::string_view line) { return trimmed(line).empty(); }
 
@@ -34,16 +33,13 @@ std::string_view withoutScheme(std::string_view value, std::string_view scheme) 
     return value;
 }
 
-// Components joined by ", ", the empty ones left out.
-std::string joined(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& part : parts) {
-        const std::string_view text = trimmed(part);
-        if (text.empty()) continue;
-        if (!out.empty()) out += ", ";
-        out += text;
-    }
-    return out;
+// The value with its escapes undone: the value itself when it has none, else its copy in
+// `scratch`, which it overwrites.
+std::string_view unescapedInto(std::string& scratch, std::string_view value) {
+    if (std::find(value.begin(), value.end(), '\\') == value.end()) return value;
+    scratch.clear();
+    vcard::appendUnescaped(scratch, value);
+    return scratch;
 }
 
 // A label an address book chose from its own list is written "_$!<Mobile>!$_".
@@ -75,11 +71,11 @@ PhoneKind phoneKind(unsigned types, std::string_view label) {
     return PhoneKind::Other;
 }
 
-std::string addressLabel(unsigned types, std::string_view label) {
+std::string_view addressLabel(unsigned types, std::string_view label) {
     if (equalsIgnoringCase(label, "Home")) return "Home address";
     if (equalsIgnoringCase(label, "Work")) return "Work address";
     if (equalsIgnoringCase(label, "Other")) return "Address";
-    if (!label.empty()) return std::string(label);
+    if (!label.empty()) return label;
     if (types & vcard::Params::Home) return "Home address";
     if (types & vcard::Params::Work) return "Work address";
     return "Address";
@@ -96,8 +92,8 @@ std::optional<ContactCard> VCardReader::next() {
         const std::optional<std::string_view> line = lines_.next();
         if (!line) return std::nullopt;
         if (isBlankLine(*line)) continue;
-        const auto property = vcard::splitProperty(*line);
-        if (!property || !isMarker(*property, "BEGIN") || line->find('\0') != std::string_view::npos) {
+        const vcard::Property* property = lines_.property();
+        if (!property || !isMarker(*property, "BEGIN") || lines_.holdsZeroByte()) {
             if (firstLine_) fail(lines_.path().string() + " is not a vCard file: it does not begin with BEGIN:VCARD.");
             fail("Line " + std::to_string(lines_.lineNumber()) + " of " + lines_.path().string() +
                  " is outside any vCard: each vCard begins with BEGIN:VCARD and ends with END:VCARD.");
@@ -110,6 +106,7 @@ std::optional<ContactCard> VCardReader::next() {
 
 void VCardReader::readProperties(std::uint64_t beginLine) {
     values_.clear();
+    kept_.clear();
     keptBytes_ = 0;
     strictUtf8_ = false;
     for (;;) {
@@ -119,12 +116,12 @@ void VCardReader::readProperties(std::uint64_t beginLine) {
                  ", before its END:VCARD: the file may have been cut short.");
         }
         if (isBlankLine(*line)) continue;
-        if (line->find('\0') != std::string_view::npos) {
+        if (lines_.holdsZeroByte()) {
             fail("Line " + std::to_string(lines_.lineNumber()) + " of " + lines_.path().string() +
                  " holds binary data, which no vCard may.");
         }
         // A line without a colon is no property: a writer's slip, passed over.
-        const auto property = vcard::splitProperty(*line);
+        const vcard::Property* property = lines_.property();
         if (!property) continue;
         if (isMarker(*property, "END")) return;
         if (isMarker(*property, "BEGIN")) skipNested(beginLine);
@@ -145,7 +142,7 @@ void VCardReader::skipNested(std::uint64_t beginLine) {
             fail(lines_.path().string() + " ends inside the vCard that begins on line " + std::to_string(beginLine) +
                  ", before its END:VCARD: the file may have been cut short.");
         }
-        const auto property = vcard::splitProperty(*line);
+        const vcard::Property* property = lines_.property();
         if (!property) continue;
         if (isMarker(*property, "BEGIN")) ++depth;
         else if (isMarker(*property, "END")) --depth;
@@ -170,79 +167,108 @@ void VCardReader::keep(const vcard::Property& property) {
         return;
     }
     const Name* known = nullptr;
-    for (const Name& name : kFields)
-        if (equalsIgnoringCase(property.name, name.name)) known = &name;
+    for (const Name& name : kFields) {
+        if (equalsIgnoringCase(property.name, name.name)) {
+            known = &name;
+            break;
+        }
+    }
     if (!known) return;
 
-    const vcard::Params params = vcard::parseParams(property.params);
+    const vcard::Params& params = lines_.params();
     if (params.binary) return;
     std::string_view raw = property.value;
     if (params.quotedPrintable) {
         vcard::decodeQuotedPrintable(raw, scratch_);
         raw = scratch_;
     }
-    std::optional<std::string> text;
+    const std::size_t groupStart = kept_.size();
+    kept_ += property.group;
+    const std::size_t textStart = kept_.size();
+    bool valid = true;
     if (!params.charset.empty()) {
-        text = vcard::toUtf8(raw, params.charset);
-        if (!text && !vcard::isKnownCharset(params.charset)) {
+        valid = vcard::appendUtf8(kept_, raw, params.charset);
+        if (!valid && !vcard::isKnownCharset(params.charset)) {
             fail("Line " + std::to_string(lines_.lineNumber()) + " of " + lines_.path().string() +
                  " is written in the character set " + std::string(params.charset) +
                  ", which Quiddex cannot read. Save the file as UTF-8 to import it.");
         }
-    } else if (unicode::isWellFormed(raw)) {
-        text = std::string(raw);
+    } else if (textscan::isUtf8(raw)) {
+        kept_ += raw;
     } else if (!strictUtf8_) {
         // 2.1 names no character set as often as not; what is not UTF-8 is the Western code page.
-        text = CodePage::get(1252).toUtf8(raw);
+        kept_ += CodePage::get(1252).toUtf8(raw);
+    } else {
+        valid = false;
     }
-    if (!text) {
+    if (!valid) {
         fail("Line " + std::to_string(lines_.lineNumber()) + " of " + lines_.path().string() +
              " holds text that is not valid " + (params.charset.empty() ? "UTF-8" : std::string(params.charset)) +
              ".");
     }
-    // What each field costs besides its text counts too: a million tiny fields are no contact.
-    keptBytes_ += text->size() + property.group.size() + sizeof(Value);
-    values_.push_back({known->field, std::string(property.group), std::move(*text), params.types, params.preferred});
+    const std::size_t textSize = kept_.size() - textStart;
+    keptBytes_ += textSize + property.group.size() + kCostOfAField;
+    values_.push_back({known->field, params.types, params.preferred, groupStart, property.group.size(), textStart,
+                       textSize});
 }
 
 std::string_view VCardReader::labelOfGroup(std::string_view group) const {
     if (group.empty()) return {};
     for (const Value& value : values_)
-        if (value.field == Field::Label && equalsIgnoringCase(value.group, group)) return plainLabel(value.text);
+        if (value.field == Field::Label && equalsIgnoringCase(groupOf(value), group)) return plainLabel(textOf(value));
     return {};
 }
 
-std::optional<ContactCard> VCardReader::cardOfValues() const {
+std::string_view VCardReader::joinedComponents(std::string_view value) {
+    joined_.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t end = vcard::componentEnd(value, start);
+        const std::string_view part = trimmed(unescapedInto(unescaped_, value.substr(start, end - start)));
+        if (!part.empty()) {
+            if (!joined_.empty()) joined_ += ", ";
+            joined_ += part;
+        }
+        if (end == value.size()) return joined_;
+        start = end + 1;
+    }
+}
+
+std::optional<ContactCard> VCardReader::cardOfValues() {
     for (const Value& value : values_)
-        if (value.field == Field::ProductId && isQuiddexProductId(value.text)) return quiddexCard();
+        if (value.field == Field::ProductId && isQuiddexProductId(textOf(value))) return quiddexCard();
 
     ContactBuilder builder;
     for (const Value& value : values_) {
+        const std::string_view text = textOf(value);
         switch (value.field) {
             case Field::FamilyAndGiven: {
-                const std::vector<std::string> parts = vcard::components(value.text);
-                if (!parts.empty()) builder.setFamilyName(parts[0]);
-                if (parts.size() > 1) builder.setGivenName(parts[1]);
+                const std::size_t familyEnd = vcard::componentEnd(text, 0);
+                builder.setFamilyName(unescapedInto(unescaped_, text.substr(0, familyEnd)));
+                if (familyEnd < text.size()) {
+                    const std::size_t givenEnd = vcard::componentEnd(text, familyEnd + 1);
+                    const std::string_view given = text.substr(familyEnd + 1, givenEnd - familyEnd - 1);
+                    builder.setGivenName(unescapedInto(unescaped_, given));
+                }
                 break;
             }
-            case Field::FullName: builder.setFullName(vcard::unescaped(value.text)); break;
-            case Field::Organisation: builder.setOrganisation(joined(vcard::components(value.text))); break;
+            case Field::FullName: builder.setFullName(unescapedInto(unescaped_, text)); break;
+            case Field::Organisation: builder.setOrganisation(joinedComponents(text)); break;
             case Field::Phone:
-                builder.addPhone(phoneKind(value.types, labelOfGroup(value.group)),
-                                 withoutScheme(vcard::unescaped(value.text), "tel:"), value.preferred);
+                builder.addPhone(phoneKind(value.types, labelOfGroup(groupOf(value))),
+                                 withoutScheme(unescapedInto(unescaped_, text), "tel:"), value.preferred);
                 break;
             case Field::Email:
-                builder.addEmail(withoutScheme(vcard::unescaped(value.text), "mailto:"), value.preferred);
+                builder.addEmail(withoutScheme(unescapedInto(unescaped_, text), "mailto:"), value.preferred);
                 break;
             case Field::Address:
-                builder.addAddress(addressLabel(value.types, vcard::unescaped(labelOfGroup(value.group))),
-                                   joined(vcard::components(value.text)));
+                builder.addAddress(addressLabel(value.types, unescapedInto(label_, labelOfGroup(groupOf(value)))),
+                                   joinedComponents(text));
                 break;
-            case Field::Birthday: builder.setBirthday(vcard::unescaped(value.text)); break;
-            case Field::Note: builder.addNote(vcard::unescaped(value.text)); break;
-            case Field::Web: builder.addOther("Web", vcard::unescaped(value.text)); break;
-            case Field::JobTitle: builder.addOther("Job title", vcard::unescaped(value.text)); break;
-            case Field::Nickname: builder.addOther("Nickname", vcard::unescaped(value.text)); break;
+            case Field::Birthday: builder.setBirthday(unescapedInto(unescaped_, text)); break;
+            case Field::Note: builder.addNote(unescapedInto(unescaped_, text)); break;
+            case Field::Web: builder.addOther("Web", unescapedInto(unescaped_, text)); break;
+            case Field::JobTitle: builder.addOther("Job title", unescapedInto(unescaped_, text)); break;
+            case Field::Nickname: builder.addOther("Nickname", unescapedInto(unescaped_, text)); break;
             case Field::Label:
             case Field::ProductId:
             case Field::QuiddexTitle:
@@ -266,10 +292,10 @@ ContactCard VCardReader::quiddexCard() const {
         if (slot && !*slot) *slot = &value;
     }
     ContactCard card;
-    if (exactTitle) card.title = bytesOfExactValue(exactTitle->text);
-    else if (fullName) card.title = vcard::unescaped(fullName->text, "\r\n");
-    if (exactText) card.text = bytesOfExactValue(exactText->text);
-    else if (note) card.text = vcard::unescaped(note->text, "\r\n");
+    if (exactTitle) card.title = bytesOfExactValue(textOf(*exactTitle));
+    else if (fullName) card.title = vcard::unescaped(textOf(*fullName), "\r\n");
+    if (exactText) card.text = bytesOfExactValue(textOf(*exactText));
+    else if (note) card.text = vcard::unescaped(textOf(*note), "\r\n");
     return card;
 }
 

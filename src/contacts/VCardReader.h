@@ -35,19 +35,23 @@ private:
                        JobTitle, Nickname, Label, ProductId, QuiddexTitle, QuiddexText };
     struct Value {
         Field field;
-        std::string group;
-        std::string text;  // decoded to UTF-8, still escaped
         unsigned types;
         bool preferred;
+        // Where the group and the text (decoded to UTF-8, still escaped) lie in kept_.
+        std::size_t groupStart, groupSize, textStart, textSize;
     };
 
     // Keeps the fields of one vCard, read through its END:VCARD, in values_.
     void readProperties(std::uint64_t beginLine);
     void keep(const vcard::Property& property);
     void skipNested(std::uint64_t beginLine);
-    std::optional<ContactCard> cardOfValues() const;
+    std::string_view groupOf(const Value& value) const { return {kept_.data() + value.groupStart, value.groupSize}; }
+    std::string_view textOf(const Value& value) const { return {kept_.data() + value.textStart, value.textSize}; }
+    std::optional<ContactCard> cardOfValues();
     ContactCard quiddexCard() const;
     std::string_view labelOfGroup(std::string_view group) const;
+    // A structured value's components unescaped and joined by ", ", the empty ones left out.
+    std::string_view joinedComponents(std::string_view value);
     [[noreturn]] void fail(const std::string& sentence) const;
 
     VCardLines lines_;
@@ -55,8 +59,11 @@ private:
     // 3.0 and 4.0 are UTF-8 unless a CHARSET says otherwise; 2.1 is whatever its writer had.
     bool strictUtf8_ = false;
     std::size_t keptBytes_ = 0;
+    // The fields of the vCard being read; their groups and texts one after another in kept_,
+    // which keeps its room from one vCard to the next.
     std::vector<Value> values_;
-    std::string scratch_;
+    std::string kept_;
+    std::string scratch_, unescaped_, label_, joined_;
 };
 
 }  // namespace quiddex

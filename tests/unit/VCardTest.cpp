@@ -231,6 +231,25 @@ TEST(VCardReaderTest, SkipsPicturesOfAnySizeAndReportsProgressAsItStreams) {
     EXPECT_EQ(reader.bytesRead(), file.size());
 }
 
+TEST(VCardReaderTest, ReadsTheSameWhereverTheBlocksReadEnd) {
+    // A folded name, a folded number, a soft line break, a lone CR and a lone LF: each byte of
+    // them in turn the last of the reader's first 64 KiB block.
+    constexpr std::string_view kAwkward =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Smith;An\r\n na\r\nTEL;CELL:+1 555 \r\n 0100\r\n"
+        "NOTE;ENCODING=QUOTED-PRINTABLE:one=\r\ntwo\rEMAIL:a@b.example\nEND:VCARD\r\n";
+    const std::string opening = "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:";
+    const std::string closing = "\r\nEND:VCARD\r\n";
+    const std::size_t block = 64 * 1024;
+    for (std::size_t overlap = 1; overlap <= kAwkward.size(); ++overlap) {
+        SCOPED_TRACE(overlap);
+        const std::string padding(block - opening.size() - closing.size() - kAwkward.size() + overlap, 'x');
+        const std::vector<ContactCard> cards = readAllOf(opening + padding + closing + std::string(kAwkward));
+        ASSERT_EQ(cards.size(), 2u);
+        EXPECT_EQ(cards[0].text, "Note: " + padding);
+        EXPECT_EQ(cards[1], (ContactCard{"Smith, Anna", "Mobile: +1 555 0100\r\nE-mail: a@b.example\r\nNote: onetwo"}));
+    }
+}
+
 TEST(VCardReaderTest, RefusesFilesItCannotReadWithASentenceNamingTheFile) {
     const struct {
         const char* what;
@@ -343,6 +362,7 @@ TEST(VCardWriterTest, AwkwardCardsComeBackByteForByte) {
          "1234567890123456789012345678901234567890123456789012345x",
          longText},
         {std::string(64, 'W'), std::string(600, 'x')},
+        {"Many folds", std::string(3000, 'y') + "\x01"},
         {"", longLines},
         {"x", emoji},
         {"Only a title", ""},
