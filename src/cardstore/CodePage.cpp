@@ -190,7 +190,11 @@ std::string CodePage::fromUtf8(std::string_view utf8, std::u32string* lost) cons
     std::size_t i = 0;
     while (i < length) {
         if (s[i] < 0x80) {
-            bytes += static_cast<char>(s[i++]);
+            // Every code page holds ASCII as it is: a run of it is copied at once.
+            std::size_t end = i + 1;
+            while (end < length && s[end] < 0x80) ++end;
+            bytes.append(utf8.data() + i, end - i);
+            i = end;
             continue;
         }
         UChar32 cp;

@@ -23,20 +23,22 @@ std::string counted(int n, std::string_view one, std::string_view many) {
 
 constexpr std::size_t kStagingBlock = 1 << 20;
 
-// UTF-16 units, what a Unicode card's fields count, of well-formed UTF-8: a unit for every
-// character, two for one past the Basic Multilingual Plane (a four-byte sequence).
-std::size_t units(std::string_view utf8) {
-    std::size_t n = 0;
+struct FieldMeasure {
+    std::size_t units = 0;  // UTF-16 units, what a Unicode card's fields count
+    bool ascii = true;
+};
+
+// Of well-formed UTF-8, in one pass: a unit for every character, two for one past the Basic
+// Multilingual Plane (a four-byte sequence).
+FieldMeasure measure(std::string_view utf8) {
+    FieldMeasure m;
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) ++n;
-        if (byte >= 0xF0) ++n;
+        m.units += (byte & 0xC0) != 0x80;
+        m.units += byte >= 0xF0;
+        m.ascii &= byte < 0x80;
     }
-    return n;
-}
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return m;
 }
 
 void appendLength(std::string& out, std::size_t length) {
@@ -179,11 +181,14 @@ StagedContacts::StagedContacts(ContactSource& source, const fs::path& folder, co
             out.write(buffer.data(), buffer.size());
             buffer.clear();
         }
-        if (units(contact->title) > kTitleWidth || units(contact->text) > kContentsWidth) cutAt_.push_back(kept_);
+        const FieldMeasure title = measure(contact->title);
+        const FieldMeasure text = measure(contact->text);
+        if (title.units > kTitleWidth || text.units > kContentsWidth) cutAt_.push_back(kept_);
         if (notClassic_.size() < kNotClassicKept) {
-            for (const std::string& field : {std::cref(contact->title), std::cref(contact->text)}) {
-                if (isAscii(field)) continue;  // every classic code page holds ASCII
-                for (char32_t c : lostCharacters(RecordLayout::Classic, field))
+            for (const auto& [field, ascii] : {std::pair(std::cref(contact->title), title.ascii),
+                                               std::pair(std::cref(contact->text), text.ascii)}) {
+                if (ascii) continue;  // every classic code page holds ASCII
+                for (char32_t c : lostCharacters(RecordLayout::Classic, field.get()))
                     if (notClassic_.find(c) == std::u32string::npos) notClassic_ += c;
             }
         }
