@@ -422,23 +422,16 @@ int insertRecord(const fs::path& file, RecordView record, const Progress& progre
 
 namespace {
 
-// Numbers 0..count-1 of records in `in` (records of `layout` back to back) in title order, ties
-// in the order given. Only the titles are read and held.
-std::vector<int> titleOrderOfRecords(const File& in, RecordLayout layout, int count) {
-    const RecordShape& shape = shapeOf(layout);
-    std::vector<std::string> titles(static_cast<std::size_t>(count));
-    std::vector<char> block(kBlockRecords * shape.size);
-    for (int first = 0; first < count; first += static_cast<int>(kBlockRecords)) {
-        const std::size_t want = std::min<std::size_t>(kBlockRecords, static_cast<std::size_t>(count - first));
-        const std::size_t got = in.readAt(block.data(), want * shape.size, static_cast<std::uint64_t>(first) * shape.size);
-        if (got < want * shape.size) throw CardFileError("The new cards could not be read back: their file is short");
-        for (std::size_t i = 0; i < want; ++i) {
-            const RecordView r(block.data() + i * shape.size, layout);
-            std::string& title = titles[static_cast<std::size_t>(first) + i];
-            if (layout == RecordLayout::Classic) title.assign(r.title());
-            else title = wide::toUtf8(wide::trimBlanks(r.title()));
-        }
-    }
+// Numbers 0..count-1 of the new records in title order, ties in the order given. Only their
+// titles are held.
+std::vector<int> titleOrderOf(NewRecords& records) {
+    const RecordLayout layout = records.layout();
+    std::vector<std::string> titles(static_cast<std::size_t>(records.count()));
+    records.titles([&](int i, std::string_view field) {
+        std::string& title = titles[static_cast<std::size_t>(i)];
+        if (layout == RecordLayout::Classic) title.assign(field);
+        else title = wide::toUtf8(wide::trimBlanks(field));
+    });
     std::vector<int> order(titles.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     if (layout == RecordLayout::Classic) {
@@ -454,6 +447,34 @@ std::vector<int> titleOrderOfRecords(const File& in, RecordLayout layout, int co
     }
     return order;
 }
+
+// Records of one layout back to back in a file.
+class RecordsInFile : public NewRecords {
+public:
+    RecordsInFile(const fs::path& file, RecordLayout layout, int count)
+        : in_(File::open(file, O_RDONLY)), layout_(layout), count_(count), size_(shapeOf(layout).size) {}
+    RecordLayout layout() const override { return layout_; }
+    int count() const override { return count_; }
+    void titles(const std::function<void(int, std::string_view)>& take) override {
+        std::string block;
+        for (int first = 0; first < count_; first += static_cast<int>(kBlockRecords)) {
+            const int n = std::min(static_cast<int>(kBlockRecords), count_ - first);
+            read(first, n, block);
+            for (int i = 0; i < n; ++i) take(first + i, RecordView(block.data() + static_cast<std::size_t>(i) * size_, layout_).title());
+        }
+    }
+    void read(int first, int n, std::string& out) override {
+        out.resize(static_cast<std::size_t>(n) * size_);
+        if (in_.readAt(out.data(), out.size(), static_cast<std::uint64_t>(first) * size_) < out.size())
+            throw CardFileError("The new cards could not be read back: their file is short");
+    }
+
+private:
+    File in_;
+    RecordLayout layout_;
+    int count_;
+    std::size_t size_;
+};
 
 // The records of a card file one at a time, with a look at the next before taking it.
 class RecordCursor {
@@ -481,9 +502,15 @@ bool sameCard(RecordView a, RecordView b) { return a.title() == b.title() && a.c
 
 InsertedRecords insertRecords(const fs::path& file, const fs::path& records, RecordLayout layout, int count,
                               const StoppableProgress& progress) {
+    RecordsInFile inFile(records, layout, count);
+    return insertRecords(file, inFile, progress);
+}
+
+InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const StoppableProgress& progress) {
+    const RecordLayout layout = records.layout();
+    const int count = records.count();
     const RecordShape& shape = shapeOf(layout);
-    const File in = File::open(records, O_RDONLY);
-    const std::vector<int> order = titleOrderOfRecords(in, layout, count);
+    const std::vector<int> order = titleOrderOf(records);
 
     // A missing file is made whole by the rename that ends the pass; nothing needs locking.
     std::optional<LockedCardFile> locked;
@@ -524,7 +551,7 @@ InsertedRecords insertRecords(const fs::path& file, const fs::path& records, Rec
     // New records read a run at a time: as many (up to a block) as follow each other in the
     // file and in title order alike. Cards that come in title order already (an export read
     // back) are read in one sequential pass, cards in any order one by one.
-    std::vector<char> block(kBlockRecords * shape.size);
+    std::string block;
     int blockFirst = 0;
     int blockCount = 0;
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -535,9 +562,7 @@ InsertedRecords insertRecords(const fs::path& file, const fs::path& records, Rec
             while (blockCount < static_cast<int>(kBlockRecords) && k + blockCount < order.size() &&
                    order[k + blockCount] == i + blockCount)
                 ++blockCount;
-            const std::size_t want = static_cast<std::size_t>(blockCount) * shape.size;
-            if (in.readAt(block.data(), want, static_cast<std::uint64_t>(i) * shape.size) < want)
-                throw CardFileError("The new cards could not be read back: their file is short");
+            records.read(i, blockCount, block);
         }
         const RecordView r(block.data() + static_cast<std::size_t>(i - blockFirst) * shape.size, layout);
         while (!old.atEnd() && titleOrder(old.peek().title(), r.title()) <= 0) writeOld();

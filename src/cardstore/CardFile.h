@@ -192,8 +192,19 @@ struct InsertedRecords {
     int duplicates = 0;  // left out: a card with the same title and text was in the file already
 };
 
-// Inserts the first `count` records of `records` (a file of records of `layout` back to back, in
-// any order) into a card file in one rewrite, each where insertRecord would put it: after every
+// New records for insertRecords, numbered from 0, in any order.
+class NewRecords {
+public:
+    virtual ~NewRecords() = default;
+    virtual RecordLayout layout() const = 0;
+    virtual int count() const = 0;
+    // Hands each record's title field (as a record of layout() holds it) to `take`, in order.
+    virtual void titles(const std::function<void(int i, std::string_view title)>& take) = 0;
+    // Records first .. first + n - 1, back to back, into `out`.
+    virtual void read(int first, int n, std::string& out) = 0;
+};
+
+// Inserts `records` into a card file in one rewrite, each where insertRecord would put it: after every
 // card whose title is less than or equal to its own, the new ones among themselves in the order
 // given. A record whose title and text equal those of a card the file held before is left out.
 // A missing file is made, an empty one takes `layout`; a file of the other layout is refused
@@ -201,6 +212,8 @@ struct InsertedRecords {
 // total over kMaxCards (CardFileFullError). Under the writer's lock and through one temporary
 // file: a failure, or progress returning false (InsertCancelled), leaves the file as it was.
 // Memory holds the new records' titles, never their texts or the file's cards.
+InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const StoppableProgress& progress = {});
+// The same for the first `count` records of a file of records of `layout` back to back.
 InsertedRecords insertRecords(const fs::path& file, const fs::path& records, RecordLayout layout, int count,
                               const StoppableProgress& progress = {});
 

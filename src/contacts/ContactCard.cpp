@@ -22,8 +22,12 @@ std::string oneLine(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     // Most values hold no line break, tab or run of blanks: taken as they are.
-    if (s.find_first_of("\t\r\n") == std::string_view::npos && s.find("  ") == std::string_view::npos)
-        return std::string(s);
+    bool plain = true;
+    for (std::size_t i = 0; plain && i < s.size(); ++i) {
+        const char c = s[i];
+        plain = c != '\t' && c != '\r' && c != '\n' && !(c == ' ' && i + 1 < s.size() && s[i + 1] == ' ');
+    }
+    if (plain) return std::string(s);
     std::string out;
     out.reserve(s.size());
     bool blank = false;
@@ -137,6 +141,7 @@ ContactCard ContactBuilder::card() const {
     else if (!emails_.empty()) card.title = emails_.front();
 
     std::string& text = card.text;
+    text.reserve(256);
     if (!phones_.empty()) {
         // Exports list numbers in any order: without a preferred one, a fax or pager never
         // takes the first line the dial button reads while a number one can call is there.

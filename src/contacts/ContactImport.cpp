@@ -5,6 +5,7 @@
 #include "import/ImportRecords.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <fcntl.h>
 #include <functional>
@@ -12,7 +13,7 @@
 namespace quiddex {
 namespace {
 
-constexpr std::size_t kBlockRecords = 512;
+constexpr int kProgressEvery = 512;  // contacts read between two looks at the progress
 constexpr std::size_t kCutTitlesNamed = 5;
 constexpr std::size_t kNotClassicKept = 40;
 
@@ -32,6 +33,15 @@ struct FieldMeasure {
 // Multilingual Plane (a four-byte sequence).
 FieldMeasure measure(std::string_view utf8) {
     FieldMeasure m;
+    // ASCII eight bytes at a time: a unit each.
+    std::size_t i = 0;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, utf8.data() + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+        m.units += 8;
+    }
+    utf8.remove_prefix(i);
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         m.units += (byte & 0xC0) != 0x80;
@@ -39,6 +49,12 @@ FieldMeasure measure(std::string_view utf8) {
         m.ascii &= byte < 0x80;
     }
     return m;
+}
+
+std::uint32_t lengthAt(const char* at) {
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(at[i]);
+    return n;
 }
 
 void appendLength(std::string& out, std::size_t length) {
@@ -59,12 +75,7 @@ public:
     }
 
 private:
-    std::uint32_t length() {
-        const std::string_view bytes = take(4);
-        std::uint32_t n = 0;
-        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-        return n;
-    }
+    std::uint32_t length() { return lengthAt(take(4).data()); }
     // The next `size` bytes, read on when the block in hand has fewer.
     std::string_view take(std::size_t size) {
         if (block_.size() - at_ < size) {
@@ -110,30 +121,53 @@ private:
     fs::path path_;
 };
 
-// Records appended a block at a time.
-class RecordAppender {
+// The staged contacts as records of a card file's layout, made as insertRecords asks for them:
+// titles in one pass through the file, then records a run at a time from where they lie.
+class StagedRecords : public NewRecords {
 public:
-    RecordAppender(const fs::path& file, RecordLayout layout)
-        : out_(File::open(file, O_WRONLY | O_CREAT | O_TRUNC, 0600)), limit_(kBlockRecords * shapeOf(layout).size) {
-        buffer_.reserve(limit_);
+    StagedRecords(const fs::path& staged, const std::vector<std::uint64_t>& offsets, RecordLayout layout, int count)
+        : staged_(staged), in_(File::open(staged, O_RDONLY)), offsets_(offsets), layout_(layout), count_(count) {}
+    RecordLayout layout() const override { return layout_; }
+    int count() const override { return count_; }
+    void titles(const std::function<void(int, std::string_view)>& take) override {
+        StagedReader staged(staged_);
+        for (int i = 0; i < count_; ++i) take(i, cardFor(layout_, staged.next().first, {}).view().title());
     }
-    void add(RecordView r) {
-        buffer_ += r.bytes();
-        if (buffer_.size() >= limit_) flush();
+    void read(int first, int n, std::string& out) override {
+        const std::uint64_t from = offsets_[static_cast<std::size_t>(first)];
+        bytes_.resize(offsets_[static_cast<std::size_t>(first + n)] - from);
+        if (in_.readAt(bytes_.data(), bytes_.size(), from) < bytes_.size())
+            throw CardFileError("The contacts read could not be read back: their file is short");
+        out.clear();
+        std::string_view rest(bytes_);
+        for (int i = 0; i < n; ++i) {
+            const auto [title, text] = entry(rest);
+            out += cardFor(layout_, title, text).bytes();
+        }
     }
-    void finish() {
-        flush();
-        out_.close();
+    // Record i alone.
+    StoredCard record(int i) {
+        std::string one;
+        read(i, 1, one);
+        return StoredCard(RecordView(one.data(), layout_));
     }
 
 private:
-    void flush() {
-        out_.write(buffer_.data(), buffer_.size());
-        buffer_.clear();
+    // The title and text of the entry at the start of `rest`, which moves past it.
+    static std::pair<std::string_view, std::string_view> entry(std::string_view& rest) {
+        const std::uint32_t titleLength = lengthAt(rest.data());
+        const std::uint32_t textLength = lengthAt(rest.data() + 4);
+        const std::string_view title = rest.substr(8, titleLength);
+        const std::string_view text = rest.substr(8 + titleLength, textLength);
+        rest.remove_prefix(8 + std::size_t(titleLength) + textLength);
+        return {title, text};
     }
-    File out_;
-    std::size_t limit_;
-    std::string buffer_;
+    fs::path staged_;
+    File in_;
+    const std::vector<std::uint64_t>& offsets_;
+    RecordLayout layout_;
+    int count_;
+    std::string bytes_;
 };
 
 }  // namespace
@@ -167,18 +201,21 @@ StagedContacts::StagedContacts(ContactSource& source, const fs::path& folder, co
     File out = File::open(staged.path(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::string buffer;
     buffer.reserve(kStagingBlock + kStagingBlock / 4);
+    std::uint64_t written = 0;  // bytes of the file before the buffer
     while (std::optional<ContactCard> contact = source.next()) {
         ++count_;
-        if (progress && count_ % static_cast<int>(kBlockRecords) == 0 &&
+        if (progress && count_ % kProgressEvery == 0 &&
             !progress(source.bytesRead(), source.bytesTotal()))
             throw InsertCancelled();
         if (kept_ >= kMaxCards) continue;
+        offsets_.push_back(written + buffer.size());
         appendLength(buffer, contact->title.size());
         appendLength(buffer, contact->text.size());
         buffer += contact->title;
         buffer += contact->text;
         if (buffer.size() >= kStagingBlock) {
             out.write(buffer.data(), buffer.size());
+            written += buffer.size();
             buffer.clear();
         }
         const FieldMeasure title = measure(contact->title);
@@ -195,6 +232,7 @@ StagedContacts::StagedContacts(ContactSource& source, const fs::path& folder, co
         ++kept_;
     }
     out.write(buffer.data(), buffer.size());
+    offsets_.push_back(written + buffer.size());
     out.close();
     if (progress && !progress(source.bytesTotal(), source.bytesTotal())) throw InsertCancelled();
     staged_ = staged.release();
@@ -213,25 +251,13 @@ ContactImportSummary StagedContacts::insertInto(const fs::path& target, RecordLa
     summary.leftOut = count_ - count;
     summary.unicodeFile = layout == RecordLayout::Unicode;
 
-    // The contacts as records of the card file's layout, in the order read, in one pass.
-    TempRecords records(staged_.parent_path());
-    {
-        StagedReader staged(staged_);
-        RecordAppender out(records.path(), layout);
-        auto nextCut = cutAt_.begin();
-        for (int i = 0; i < count; ++i) {
-            const auto [title, text] = staged.next();
-            const StoredCard card = cardFor(layout, title, text);
-            out.add(card.view());
-            if (nextCut != cutAt_.end() && *nextCut == i) {
-                ++nextCut;
-                ++summary.cut;
-                if (summary.cutTitles.size() < kCutTitlesNamed) summary.cutTitles.push_back(titleText(card.view()));
-            }
-        }
-        out.finish();
+    StagedRecords records(staged_, offsets_, layout, count);
+    for (const int at : cutAt_) {
+        if (at >= count) break;
+        ++summary.cut;
+        if (summary.cutTitles.size() < kCutTitlesNamed) summary.cutTitles.push_back(titleText(records.record(at).view()));
     }
-    const InsertedRecords inserted = insertRecords(target, records.path(), layout, count, progress);
+    const InsertedRecords inserted = insertRecords(target, records, progress);
     summary.imported = inserted.inserted;
     summary.duplicates = inserted.duplicates;
     return summary;

@@ -2,7 +2,8 @@
 // Contacts into a card file. The contacts of a file are read first into a temporary file, as
 // their UTF-8 titles and texts (so that a file which fails half-way, or holds more cards than
 // fit, changes nothing, and the layout they need is known before any record is made); then
-// they become records of the card file's layout and go into it in one rewrite, in title order,
+// they become records of the card file's layout as the rewrite takes them, and go into the card
+// file in one rewrite, in title order,
 // through the same lock and temporary file as every change of a card file. Memory stays small
 // whatever the number of contacts: they wait on disk, and only the records' titles are held
 // while they are sorted.
@@ -72,6 +73,7 @@ private:
     fs::path staged_;  // each contact read: title and text lengths (4 bytes each), title, text
     int count_ = 0;
     int kept_ = 0;
+    std::vector<std::uint64_t> offsets_;  // where each kept contact starts, and the end
     std::vector<int> cutAt_;  // kept contacts (from 0) whose title or text was cut
     std::u32string notClassic_;
 };

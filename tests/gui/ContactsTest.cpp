@@ -166,7 +166,9 @@ TEST_F(ContactsTest, ExportedVCardsAndCsvComeBackByteForByteInANewFile) {
         if (csv) out->chkByteOrderMark->setChecked(true);
         EXPECT_EQ(runToMessage(out).text, "2 cards exported to " + out->txtContactsFile->text() + ".");
         const fs::path exported = dir / (csv ? "cards.csv" : "cards.vcf");
-        if (csv) EXPECT_EQ(readBytes(exported).substr(0, 3), "\xEF\xBB\xBF");
+        if (csv) {
+            EXPECT_EQ(readBytes(exported).substr(0, 3), "\xEF\xBB\xBF");
+        }
 
         ContactsWindow* in = openWindow(csv ? "mnuImportCsv" : "mnuImportVCard");
         ASSERT_TRUE(in);
