@@ -131,6 +131,30 @@ TEST_F(ContactsTest, WhatAClassicFileCannotHoldOrTakeIsAskedAboutAndNoLeavesItAs
     setClassicCodePage(0);
 }
 
+TEST_F(ContactsTest, ContactsPastTheLastCardAreImportedOnlyWhenTheUserAgrees) {
+    std::vector<Card> cards;
+    for (int i = 0; i < kMaxCards - 1; ++i) cards.push_back({"Card " + std::to_string(100000 + i), ""});
+    const fs::path file = launchWith(cards);
+    const std::string before = readBytes(file);
+    writeBytes(dir / "people.vcf", kAnnAndBob);
+    ContactsWindow* window = openWindow("mnuImportVCard");
+    ASSERT_TRUE(window);
+    window->txtContactsFile->setText(qpath(dir / "people.vcf"));
+
+    prompter.answer(PromptAnswer::No);
+    window->cmdContactsGo->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->lblContactsStatus->text() == "Nothing was imported."; }, 20000));
+    EXPECT_EQ(onlyPrompt().text, "The file holds 2 contacts, but the card file has room for only 1 more cards (a "
+                                 "card file holds at most 32767).\rImport the first 1?");
+    EXPECT_EQ(readBytes(file), before);
+
+    prompter.answer(PromptAnswer::Yes);
+    window->cmdContactsGo->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.prompts.size() == 2; }, 20000));
+    EXPECT_EQ(prompter.take().back().text, "1 contact imported; 1 did not fit in the card file and was left out.");
+    EXPECT_EQ(CountCards(file), kMaxCards);
+}
+
 TEST_F(ContactsTest, CancelWhileReadingLeavesTheCardFileAsItWas) {
     const fs::path file = launchWith({{"Bob", "1"}});
     const std::string before = readBytes(file);

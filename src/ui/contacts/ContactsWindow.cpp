@@ -363,13 +363,18 @@ void ContactsWindow::contactsRead() {
             holdsCards = check.count > 0;
             classic = !check.isUnicode();
         }
+        if (room == 0) {
+            finishRun(QStringLiteral("The card file holds %1 cards, the most a card file can hold; nothing was "
+                                     "imported.").arg(kMaxCards));
+            return;
+        }
         if (limit > room) {
             const QString question = QStringLiteral("The file holds %1 contacts, but the card file has room for only %2 "
                                                     "more cards (a card file holds at most %3).\rImport the first %2?")
                                          .arg(limit)
                                          .arg(room)
                                          .arg(kMaxCards);
-            if (room == 0 || !ask.askYesNo(windowTitle(), question)) {
+            if (!ask.askYesNo(windowTitle(), question)) {
                 finishRun(QStringLiteral("Nothing was imported."));
                 return;
             }
