@@ -15,6 +15,7 @@
 #include <new>
 #include <fcntl.h>
 #include <mutex>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -496,8 +497,6 @@ private:
     std::size_t i_ = 0;
 };
 
-bool sameCard(RecordView a, RecordView b) { return a.title() == b.title() && a.contents() == b.contents(); }
-
 }  // namespace
 
 InsertedRecords insertRecords(const fs::path& file, const fs::path& records, RecordLayout layout, int count,
@@ -537,12 +536,18 @@ InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const S
     };
     // The file's cards whose title equals the last one written: a new card is a duplicate only
     // of one of them, since every card of an equal title comes before it.
-    std::vector<std::string> equalRun;
+    // They are kept by their title and text bytes, so that a run of thousands of cards of one
+    // title (or none) costs a lookup per new card, not a comparison with each.
+    std::unordered_set<std::string> equalRun;
+    std::string runTitle;
+    auto fieldsOf = [](RecordView r) { return std::string(r.title()) + std::string(r.contents()); };
     auto writeOld = [&] {
         const RecordView r = old.peek();
-        if (!equalRun.empty() && titleOrder(RecordView(equalRun.front().data(), layout).title(), r.title()) != 0)
+        if (equalRun.empty() || titleOrder(runTitle, r.title()) != 0) {
             equalRun.clear();
-        equalRun.emplace_back(r.bytes());
+            runTitle.assign(r.title());
+        }
+        equalRun.insert(fieldsOf(r));
         writeTagged(out, r);
         ++written;
         old.pop();
@@ -566,9 +571,7 @@ InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const S
         }
         const RecordView r(block.data() + static_cast<std::size_t>(i - blockFirst) * shape.size, layout);
         while (!old.atEnd() && titleOrder(old.peek().title(), r.title()) <= 0) writeOld();
-        const bool duplicate = std::any_of(equalRun.begin(), equalRun.end(), [&](const std::string& kept) {
-            return sameCard(RecordView(kept.data(), layout), r);
-        });
+        const bool duplicate = !equalRun.empty() && equalRun.count(fieldsOf(r)) > 0;
         if (duplicate) {
             ++done.duplicates;
         } else {
