@@ -51,6 +51,16 @@ FieldMeasure measure(std::string_view utf8) {
     return m;
 }
 
+// The first 64 characters of a title: all a title field can hold in either layout (64 code-page
+// bytes, or 64 UTF-16 units, which 64 characters fill at least).
+std::string_view titleHead(std::string_view utf8) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && ++characters > kTitleWidth) return utf8.substr(0, i);
+    }
+    return utf8;
+}
+
 std::uint32_t lengthAt(const char* at) {
     std::uint32_t n = 0;
     for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(at[i]);
@@ -61,42 +71,6 @@ void appendLength(std::string& out, std::size_t length) {
     const auto n = static_cast<std::uint32_t>(length);
     for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((n >> shift) & 0xFF);
 }
-
-// The staged contacts read back in order, a block at a time.
-class StagedReader {
-public:
-    explicit StagedReader(const fs::path& file) : in_(File::open(file, O_RDONLY)) {}
-    // The next contact's title and text, valid until the next call.
-    std::pair<std::string_view, std::string_view> next() {
-        const std::uint32_t titleLength = length();
-        const std::uint32_t textLength = length();
-        const std::string_view both = take(std::size_t(titleLength) + textLength);
-        return {both.substr(0, titleLength), both.substr(titleLength)};
-    }
-
-private:
-    std::uint32_t length() { return lengthAt(take(4).data()); }
-    // The next `size` bytes, read on when the block in hand has fewer.
-    std::string_view take(std::size_t size) {
-        if (block_.size() - at_ < size) {
-            block_.erase(0, at_);
-            at_ = 0;
-            const std::size_t want = std::max(size, kStagingBlock);
-            const std::size_t had = block_.size();
-            block_.resize(had + want);
-            std::size_t got = 0;
-            for (std::size_t n = 1; n > 0 && got < want; got += n) n = in_.read(block_.data() + had + got, want - got);
-            block_.resize(had + got);
-            if (block_.size() < size) throw CardFileError("The contacts read could not be read back: their file is short");
-        }
-        const std::string_view bytes = std::string_view(block_).substr(at_, size);
-        at_ += size;
-        return bytes;
-    }
-    File in_;
-    std::string block_;
-    std::size_t at_ = 0;
-};
 
 // A temporary file of the import folder, removed by its owner's end or a termination signal.
 class TempRecords {
@@ -125,13 +99,24 @@ private:
 // titles in one pass through the file, then records a run at a time from where they lie.
 class StagedRecords : public NewRecords {
 public:
-    StagedRecords(const fs::path& staged, const std::vector<std::uint64_t>& offsets, RecordLayout layout, int count)
-        : staged_(staged), in_(File::open(staged, O_RDONLY)), offsets_(offsets), layout_(layout), count_(count) {}
+    StagedRecords(const fs::path& staged, const std::vector<std::uint64_t>& offsets, const std::string& titleHeads,
+                  const std::vector<std::uint32_t>& titleHeadEnds, RecordLayout layout, int count)
+        : in_(File::open(staged, O_RDONLY)),
+          offsets_(offsets),
+          titleHeads_(titleHeads),
+          titleHeadEnds_(titleHeadEnds),
+          layout_(layout),
+          count_(count) {}
     RecordLayout layout() const override { return layout_; }
     int count() const override { return count_; }
+    // From the titles' heads kept in memory: a title field holds no more than they do.
     void titles(const std::function<void(int, std::string_view)>& take) override {
-        StagedReader staged(staged_);
-        for (int i = 0; i < count_; ++i) take(i, cardFor(layout_, staged.next().first, {}).view().title());
+        std::uint32_t from = 0;
+        for (int i = 0; i < count_; ++i) {
+            const std::uint32_t end = titleHeadEnds_[static_cast<std::size_t>(i)];
+            take(i, cardFor(layout_, std::string_view(titleHeads_).substr(from, end - from), {}).view().title());
+            from = end;
+        }
     }
     void read(int first, int n, std::string& out) override {
         const std::uint64_t from = offsets_[static_cast<std::size_t>(first)];
@@ -162,9 +147,10 @@ private:
         rest.remove_prefix(8 + std::size_t(titleLength) + textLength);
         return {title, text};
     }
-    fs::path staged_;
     File in_;
     const std::vector<std::uint64_t>& offsets_;
+    const std::string& titleHeads_;
+    const std::vector<std::uint32_t>& titleHeadEnds_;
     RecordLayout layout_;
     int count_;
     std::string bytes_;
@@ -209,6 +195,8 @@ StagedContacts::StagedContacts(ContactSource& source, const fs::path& folder, co
             throw InsertCancelled();
         if (kept_ >= kMaxCards) continue;
         offsets_.push_back(written + buffer.size());
+        titleHeads_ += titleHead(contact->title);
+        titleHeadEnds_.push_back(static_cast<std::uint32_t>(titleHeads_.size()));
         appendLength(buffer, contact->title.size());
         appendLength(buffer, contact->text.size());
         buffer += contact->title;
@@ -251,7 +239,7 @@ ContactImportSummary StagedContacts::insertInto(const fs::path& target, RecordLa
     summary.leftOut = count_ - count;
     summary.unicodeFile = layout == RecordLayout::Unicode;
 
-    StagedRecords records(staged_, offsets_, layout, count);
+    StagedRecords records(staged_, offsets_, titleHeads_, titleHeadEnds_, layout, count);
     for (const int at : cutAt_) {
         if (at >= count) break;
         ++summary.cut;

@@ -5,8 +5,8 @@
 // they become records of the card file's layout as the rewrite takes them, and go into the card
 // file in one rewrite, in title order,
 // through the same lock and temporary file as every change of a card file. Memory stays small
-// whatever the number of contacts: they wait on disk, and only the records' titles are held
-// while they are sorted.
+// whatever the number of contacts: they wait on disk, and only their titles (the first 64
+// characters, all a title field holds) are held, to be sorted.
 
 #include "cardstore/CardFile.h"
 #include "contacts/ContactCard.h"
@@ -74,6 +74,8 @@ private:
     int count_ = 0;
     int kept_ = 0;
     std::vector<std::uint64_t> offsets_;  // where each kept contact starts, and the end
+    std::string titleHeads_;                   // each kept contact's titleHead, back to back
+    std::vector<std::uint32_t> titleHeadEnds_;  // where each ends in titleHeads_
     std::vector<int> cutAt_;  // kept contacts (from 0) whose title or text was cut
     std::u32string notClassic_;
 };

@@ -139,6 +139,21 @@ TEST(StagedContacts, ImportsIntoTheFilesLayoutAndSaysWhatWasCutOrLeftOut) {
     EXPECT_EQ(cardsOf(file), (std::vector<ContactCard>{{"?ukasz", "2"}, {"Baker", "1"}, {std::string(64, 'T'), "x"}}));
 }
 
+TEST(StagedContacts, LongTitlesSortAndStoreAsTheCardsWouldWhateverTheirCharacters) {
+    TempDir dir;
+    std::string emoji, accents;
+    for (int i = 0; i < 40; ++i) emoji += "😀";
+    for (int i = 0; i < 70; ++i) accents += "é";
+    const std::vector<ContactCard> contacts = {{emoji + "b", "1"}, {accents, "2"}, {emoji + "a", "3"}, {"Ann", "4"}};
+    ListedContacts source(contacts);
+    const StagedContacts staged(source, dir.path());
+    staged.insertInto(dir / "new.quidx", RecordLayout::Unicode, 4);
+    const fs::path oneByOne = dir / "one-by-one.quidx";
+    openCardFile(oneByOne);
+    for (const ContactCard& c : contacts) insertRecord(oneByOne, cardFor(RecordLayout::Unicode, c.title, c.text).view());
+    EXPECT_EQ(readBytes(dir / "new.quidx"), readBytes(oneByOne));
+}
+
 TEST(StagedContacts, AFailedReadKeepsNothing) {
     struct Failing : ListedContacts {
         Failing() : ListedContacts(std::vector<ContactCard>{{"Ann", "1"}}) {}
