@@ -123,4 +123,44 @@ std::vector<int> searchCards(AnyLayoutReader& records, SearchField field, std::s
     return matchingRecords(records, field, needle, matchCase);
 }
 
+namespace {
+
+// A field of a Unicode record (UTF-16LE bytes) without its blank units, as UTF-16.
+std::u16string unitsOf(std::string_view field) {
+    field = wide::trimBlanks(field);
+    std::u16string units(field.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(field[2 * i]) |
+                                         (static_cast<unsigned char>(field[2 * i + 1]) << 8));
+    return units;
+}
+
+}  // namespace
+
+CardFilter::CardFilter(RecordLayout layout, std::string_view text, bool texts)
+    : layout_(layout), text_(text), texts_(texts) {
+    if (layout == RecordLayout::Unicode && !text.empty()) finder_.emplace(text);
+}
+
+bool CardFilter::matches(RecordView record) const {
+    if (text_.empty()) return true;
+    if (!finder_) {
+        return cardMatches(record, SearchField::Titles, text_, false) ||
+               (texts_ && cardMatches(record, SearchField::Contents, text_, false));
+    }
+    return finder_->foundIn(unitsOf(record.title())) || (texts_ && finder_->foundIn(unitsOf(decodedContents(record))));
+}
+
+std::vector<int> filterCards(AnyLayoutReader& records, std::string_view text, bool texts) {
+    const CardFilter filter(records.layout(), text, texts);
+    std::vector<int> found;
+    int n = 0;
+    for (auto block = records.next(); !block.empty(); block = records.next())
+        for (RecordView record : block) {
+            ++n;
+            if (filter.matches(record)) found.push_back(n);
+        }
+    return found;
+}
+
 }  // namespace quiddex

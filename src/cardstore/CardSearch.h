@@ -8,9 +8,12 @@
 
 #include "cardstore/CardRecord.h"
 #include "cardstore/LegacyCardFile.h"
+#include "cardstore/UnicodeText.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,5 +40,25 @@ std::vector<int> searchCards(const std::filesystem::path& file, SearchField fiel
 // The same over a card file of any layout, already checked and opened.
 std::vector<int> searchCards(AnyLayoutReader& records, SearchField field, std::string_view needle,
                              bool matchCase);
+
+// The title list's filter: whether a card's title (and, with `texts`, its text) holds the text
+// typed, without its padding. In a classic file letters match in either case by the code
+// page's upper case, as the Search window matches them; in a Unicode file case and accents are
+// both ignored, as the user's collation ignores them ("zoe" finds "Zoë"). An empty text matches
+// every card.
+class CardFilter {
+public:
+    CardFilter(RecordLayout layout, std::string_view text, bool texts);
+    bool matches(RecordView record) const;
+
+private:
+    RecordLayout layout_;
+    std::string text_;
+    bool texts_;
+    std::optional<unicode::LooseFinder> finder_;
+};
+
+// Record numbers of the cards the filter lets through, in file order.
+std::vector<int> filterCards(AnyLayoutReader& records, std::string_view text, bool texts);
 
 }  // namespace quiddex

@@ -4,6 +4,8 @@
 #include <unicode/casemap.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/stsearch.h>
+#include <unicode/tblcoll.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -242,6 +244,39 @@ int TitleCollator::compare(std::string_view a, std::string_view b) const {
 int TitleCollator::compareWellFormed(std::string_view a, std::string_view b) const {
     const int order = collate(a, b);
     return order != 0 ? order : byteOrder(a, b);
+}
+
+struct LooseFinder::Impl {
+    icu::UnicodeString needle;
+    std::unique_ptr<icu::RuleBasedCollator> collator;  // null: no collation data; case folding alone
+    mutable std::unique_ptr<icu::StringSearch> search;
+};
+
+LooseFinder::LooseFinder(std::string_view needleUtf8, const std::string& locale) : impl_(std::make_unique<Impl>()) {
+    impl_->needle = icu::UnicodeString::fromUTF8(icu::StringPiece(needleUtf8.data(), static_cast<int32_t>(needleUtf8.size())));
+    if (impl_->needle.isEmpty()) return;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(icuLocaleId(locale).c_str()), status));
+    if (U_FAILURE(status) || !dynamic_cast<icu::RuleBasedCollator*>(collator.get())) return;
+    impl_->collator.reset(static_cast<icu::RuleBasedCollator*>(collator.release()));
+    impl_->collator->setStrength(icu::Collator::PRIMARY);
+    // The search needs a text to start with; every call gives it the one to look in.
+    static const icu::UnicodeString kPlaceholder(u" ");
+    impl_->search = std::make_unique<icu::StringSearch>(impl_->needle, kPlaceholder, impl_->collator.get(), nullptr, status);
+    if (U_FAILURE(status)) impl_->search.reset();
+}
+
+LooseFinder::~LooseFinder() = default;
+
+bool LooseFinder::foundIn(std::u16string_view text) const {
+    if (impl_->needle.isEmpty()) return true;
+    const icu::UnicodeString haystack(false, text.data(), static_cast<int32_t>(text.size()));  // not copied
+    if (!impl_->search) return icu::UnicodeString(haystack).foldCase().indexOf(icu::UnicodeString(impl_->needle).foldCase()) >= 0;
+    if (text.empty()) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    impl_->search->setText(haystack, status);
+    if (U_FAILURE(status)) return false;
+    return impl_->search->first(status) != USEARCH_DONE && U_SUCCESS(status);
 }
 
 }  // namespace quiddex::unicode

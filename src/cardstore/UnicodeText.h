@@ -60,4 +60,21 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Finds a text in UTF-16 texts as the user's collation compares letters at its primary
+// strength: letter case and accents are ignored ("zoe" is in "Zoë", "ZOE" in "zoë").
+class LooseFinder {
+public:
+    explicit LooseFinder(std::string_view needleUtf8, const std::string& locale = userCollationLocale());
+    ~LooseFinder();
+    LooseFinder(const LooseFinder&) = delete;
+    LooseFinder& operator=(const LooseFinder&) = delete;
+
+    // True for an empty needle.
+    bool foundIn(std::u16string_view text) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace quiddex::unicode

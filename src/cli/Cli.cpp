@@ -49,7 +49,7 @@ constexpr std::string_view kPrefix = "quiddex-cli: ";
 
 constexpr std::string_view kUsage =
     "usage: quiddex-cli count FILE\n"
-    "       quiddex-cli list FILE\n"
+    "       quiddex-cli list FILE [--filter TEXT [--texts]]\n"
     "       quiddex-cli show FILE N\n"
     "       quiddex-cli add FILE TITLE [CONTENTS | -] [--convert | --lossy] [--unicode]\n"
     "       quiddex-cli remove FILE N\n"
@@ -63,6 +63,8 @@ constexpr std::string_view kUsage =
     "Every command takes --codepage N: the code page of classic card files (for import, of the\n"
     "Cardfile file), one of 874 and 1250 to 1258; without it, the program's setting or the one\n"
     "of your language.\n"
+    "list --filter shows only the titles holding TEXT (with --texts, the cards whose title or\n"
+    "text holds it), letters in either case; in a Unicode card file accents are ignored too.\n"
     "Cards are numbered from 1 in file order. CONTENTS - reads the contents from standard\n"
     "input; a title longer than 64 characters or contents longer than 600 (a line break counts\n"
     "two) are cut to fit, with a note on standard error. A classic card file holds only the\n"
@@ -140,12 +142,15 @@ struct CommandLine {
     bool byteOrderMark = false;
     // import-contacts: --fit.
     bool fit = false;
+    // list: --filter TEXT, --texts.
+    std::optional<std::string> filter;
+    bool texts = false;
 };
 
 using CommandRunner = void (*)(const CommandLine&, Terminal&);
 
 // The options a command takes besides --codepage, which every command takes.
-enum class Options { None, Search, Print, Import, Add, Export, ImportContacts };
+enum class Options { None, Search, Print, Import, Add, Export, ImportContacts, List };
 
 struct CommandEntry {
     std::string_view name;
@@ -169,7 +174,7 @@ void runImportContacts(const CommandLine&, Terminal&);
 std::string oneLine(std::string_view text);
 
 constexpr CommandEntry kCommands[] = {
-    {"count", 1, 1, Options::None, runCount},       {"list", 1, 1, Options::None, runList},
+    {"count", 1, 1, Options::None, runCount},       {"list", 1, 1, Options::List, runList},
     {"show", 2, 2, Options::None, runShow},         {"add", 2, 3, Options::Add, runAdd},
     {"remove", 2, 2, Options::None, runRemove},     {"search", 2, 2, Options::Search, runSearch},
     {"export", 2, 2, Options::Export, runExport},   {"print", 2, 2, Options::Print, runPrint},
@@ -211,6 +216,10 @@ bool takeOption(CommandLine& line, Options options, const std::string& word,
         if (word == "--convert") return line.convert = true;
         if (word == "--lossy") return line.lossy = true;
         return false;
+    }
+    if (options == Options::List) {
+        if (word == "--filter") return once(line.filter);
+        return word == "--texts" && (line.texts = true);
     }
     if (options == Options::Export) {
         if (word == "--bom") return line.byteOrderMark = true;
@@ -283,6 +292,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
         throw UsageError("give one of --titles or --contents");
     }
     if (entry->options == Options::Print) checkPrintOptions(line);
+    if (line.texts && !line.filter) throw UsageError("--texts goes with --filter");
     return line;
 }
 
@@ -435,9 +445,11 @@ void runList(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
     CardFileCheck check = checkCardFile(file);
     AnyLayoutReader reader(file, check);
+    const CardFilter filter(reader.layout(), line.filter.value_or(""), line.texts);
     BufferedOutput out(term.out);
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
         for (RecordView card : block) {
+            if (!filter.matches(card)) continue;
             appendTerminalText(out.text(), bareField(card.title(), card.layout()), card.layout());
             out.text() += '\n';
             out.lineDone();

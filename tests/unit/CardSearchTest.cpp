@@ -2,6 +2,7 @@
 // 600-character contents, padding blanks included; without match case letters fold.
 
 #include "cardstore/CardSearch.h"
+#include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
 #include "fixtures/TestFiles.h"
 
@@ -115,6 +116,44 @@ TEST(CardSearchTest, FindNextCardReportsProgressByRecordNumberPerBlock) {
     EXPECT_EQ(reported.back(), 1100);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
     EXPECT_GE(reported.size(), 2u);
+}
+
+// The title list's filter: letters in either case in both layouts, accents too in a Unicode
+// file; the text only when asked for.
+TEST(CardFilter, LetsThroughTheCardsHoldingTheTextTyped) {
+    setClassicCodePage(1252);
+    const testing::ScopedEnvironment collation("LC_ALL", "C.UTF-8");
+    struct Case {
+        RecordLayout layout;
+        std::string typed;
+        bool texts;
+        std::vector<int> found;
+    };
+    const std::vector<Case> cases = {
+        {RecordLayout::Unicode, "zoe", false, {1, 3}},   // "Zoë Baker", "ZOE"
+        {RecordLayout::Unicode, "ZOË", false, {1, 3}},
+        {RecordLayout::Unicode, "zoe", true, {1, 2, 3}},  // and "Ann", whose text names her
+        {RecordLayout::Unicode, "strasse", true, {1}},
+        {RecordLayout::Unicode, "", false, {1, 2, 3}},
+        {RecordLayout::Unicode, "nobody", true, {}},
+        {RecordLayout::Classic, "zoë", false, {1}},      // case, not accents
+        {RecordLayout::Classic, "ZOE", false, {3}},
+        {RecordLayout::Classic, "zoe", true, {2, 3}},
+        {RecordLayout::Classic, "李", true, {}},          // nothing the code page cannot hold
+    };
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> cards = {
+        {"Zoë Baker", "Straße 1"}, {"Ann", "zoe's friend"}, {"ZOE", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + (c.layout == RecordLayout::Unicode ? " in a Unicode file" : " in a classic file"));
+        std::string bytes;
+        for (const auto& [title, text] : cards) bytes += cardFor(c.layout, title, text).bytes();
+        writeBytes(dir / "cards.quidx", bytes);
+        const fs::path file = dir / "cards.quidx";
+        AnyLayoutReader reader(file, checkCardFile(file));
+        EXPECT_EQ(filterCards(reader, c.typed, c.texts), c.found);
+    }
+    setClassicCodePage(0);
 }
 
 }  // namespace

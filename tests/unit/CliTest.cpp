@@ -1237,6 +1237,14 @@ TEST_F(ContactsCli, RefusesWhatTheCardFileCannotTakeAndWritesNothing) {
     EXPECT_EQ(titles(path("classic.quidx")), (std::vector<std::string>{"Bob", "Łucja Nowak", "Smith, Ann"}));
 }
 
+TEST_F(UnicodeCli, ListWithAFilterShowsTheTitlesHoldingTheText) {
+    runTool({"add", path("u.quidx"), "Zoë Baker", "Straße 1", "--unicode"});
+    runTool({"add", path("u.quidx"), "Ann", "zoe's friend"});
+    EXPECT_EQ(runTool({"list", path("u.quidx"), "--filter", "zoe"}).out, "Zoë Baker\n");
+    EXPECT_EQ(runTool({"list", path("u.quidx"), "--filter", "ZOE", "--texts"}).out, "Ann\nZoë Baker\n");
+    EXPECT_EQ(runTool({"list", path("u.quidx"), "--texts"}).status, 2);
+}
+
 TEST_F(ContactsCli, ExportedContactsComeBackByteForByte) {
     std::string cards;
     for (const Card& c : std::vector<Card>{{"Ann 😀", "Mobile: 0170 1234567\r\n  a, \"b\"; c\\d\r\n\ttab"},
