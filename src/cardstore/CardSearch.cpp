@@ -125,15 +125,8 @@ std::vector<int> searchCards(AnyLayoutReader& records, SearchField field, std::s
 
 namespace {
 
-// A field of a Unicode record (UTF-16LE bytes) without its blank units, as UTF-16.
-std::u16string unitsOf(std::string_view field) {
-    field = wide::trimBlanks(field);
-    std::u16string units(field.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(field[2 * i]) |
-                                         (static_cast<unsigned char>(field[2 * i + 1]) << 8));
-    return units;
-}
+// A field of a Unicode record without its blank units, as UTF-16.
+std::u16string unitsOf(std::string_view field) { return wide::toUnits(wide::trimBlanks(field)); }
 
 }  // namespace
 

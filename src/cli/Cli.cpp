@@ -19,8 +19,6 @@
 #include "import/ImportRecords.h"
 #include "contacts/ContactExport.h"
 #include "contacts/ContactImport.h"
-#include "contacts/CsvContacts.h"
-#include "contacts/VCardReader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -764,11 +762,6 @@ ContactFormat contactsFormat(const CommandLine& line, const fs::path& source) {
     std::string first(head.substr(0, 11));
     std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::toupper(c); });
     return first == "BEGIN:VCARD" ? ContactFormat::VCard : ContactFormat::Csv;
-}
-
-std::unique_ptr<ContactSource> openContacts(ContactFormat format, const fs::path& source) {
-    if (format == ContactFormat::VCard) return std::make_unique<VCardReader>(source);
-    return std::make_unique<CsvContactReader>(source);
 }
 
 // The contacts of a vCard or CSV file added to a card file in one rewrite. Nothing is written

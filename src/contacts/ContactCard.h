@@ -19,6 +19,9 @@ struct ContactCard {
     bool operator==(const ContactCard&) const = default;
 };
 
+// The contacts file formats.
+enum class ContactFormat { VCard, Csv };
+
 // Reading a contacts file failed: what() is a sentence for the user that names the file and,
 // where it helps, the line.
 class ContactFileError : public std::runtime_error {

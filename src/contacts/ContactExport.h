@@ -4,14 +4,13 @@
 // name and takes it in one rename, so a failure leaves what was there before.
 
 #include "cardstore/LegacyCardFile.h"
+#include "contacts/ContactCard.h"
 
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
 namespace quiddex {
-
-enum class ContactFormat { VCard, Csv };
 
 struct ContactExportOptions {
     ContactFormat format = ContactFormat::VCard;

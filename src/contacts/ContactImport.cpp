@@ -2,6 +2,9 @@
 
 #include "cardstore/CardText.h"
 #include "cardstore/LegacyCardFile.h"
+#include "cardstore/UnicodeText.h"
+#include "contacts/CsvContacts.h"
+#include "contacts/VCardReader.h"
 #include "import/ImportRecords.h"
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <utility>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 
 namespace quiddex {
 namespace {
@@ -49,16 +53,6 @@ FieldMeasure measure(std::string_view utf8) {
         m.ascii &= byte < 0x80;
     }
     return m;
-}
-
-// The first 64 characters of a title: all a title field can hold in either layout (64 code-page
-// bytes, or 64 UTF-16 units, which 64 characters fill at least).
-std::string_view titleHead(std::string_view utf8) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && ++characters > kTitleWidth) return utf8.substr(0, i);
-    }
-    return utf8;
 }
 
 std::uint32_t lengthAt(const char* at) {
@@ -177,6 +171,11 @@ std::string contactSummaryLine(const ContactImportSummary& s) {
     return line;
 }
 
+std::unique_ptr<ContactSource> openContacts(ContactFormat format, const fs::path& file) {
+    if (format == ContactFormat::VCard) return std::make_unique<VCardReader>(file);
+    return std::make_unique<CsvContactReader>(file);
+}
+
 int roomIn(const fs::path& cardFile) {
     if (!fileStatus(cardFile)) return kMaxCards;
     return std::max(0, kMaxCards - checkCardFile(cardFile).count);
@@ -195,7 +194,9 @@ StagedContacts::StagedContacts(ContactSource& source, const fs::path& folder, co
             throw InsertCancelled();
         if (kept_ >= kMaxCards) continue;
         offsets_.push_back(written + buffer.size());
-        titleHeads_ += titleHead(contact->title);
+        // All a title field can hold in either layout: 64 code-page bytes, or 64 UTF-16 units,
+        // which 64 characters fill at least.
+        titleHeads_ += unicode::firstCharacters(contact->title, kTitleWidth);
         titleHeadEnds_.push_back(static_cast<std::uint32_t>(titleHeads_.size()));
         appendLength(buffer, contact->title.size());
         appendLength(buffer, contact->text.size());
@@ -231,8 +232,9 @@ StagedContacts::~StagedContacts() { TempRecords::remove(staged_); }
 ContactImportSummary StagedContacts::insertInto(const fs::path& target, RecordLayout layoutIfEmpty, int limit,
                                                 const StoppableProgress& progress) const {
     const int count = std::clamp(limit, 0, kept_);
-    const bool holdsCards = fileStatus(target) && checkCardFile(target).count > 0;
-    const RecordLayout layout = holdsCards ? checkCardFile(target).recordLayout() : layoutIfEmpty;
+    std::optional<CardFileCheck> check;
+    if (fileStatus(target)) check = checkCardFile(target);
+    const RecordLayout layout = check && check->count > 0 ? check->recordLayout() : layoutIfEmpty;
 
     ContactImportSummary summary;
     summary.read = count_;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct ContactImportSummary {
     std::vector<std::string> cutTitles;  // the titles of the first few of them, as stored
     bool unicodeFile = false;            // the cards went into a Unicode card file
 };
+
+// A reader of the contacts file in that format.
+std::unique_ptr<ContactSource> openContacts(ContactFormat format, const fs::path& file);
 
 // One line: "120 contacts imported; 3 were in the card file already and were left out; 2 were
 // cut to fit a card: "Smith, Ann", "Jones, Bob"". Only what happened is named.

@@ -7,7 +7,6 @@
 #include "cardstore/LegacyCardFile.h"
 #include "contacts/ContactImport.h"
 #include "contacts/CsvContacts.h"
-#include "contacts/VCardReader.h"
 #include "import/ImportRecords.h"
 #include "platform/FileAccess.h"
 #include "ui/common/FailureReason.h"
@@ -58,11 +57,6 @@ QString fileFilter(ContactFormat format) {
 int scaled(std::uint64_t done, std::uint64_t total, int from, int to) {
     if (total == 0) return to;
     return from + static_cast<int>(static_cast<double>(std::min(done, total)) / static_cast<double>(total) * (to - from));
-}
-
-std::unique_ptr<ContactSource> openContacts(ContactFormat format, const std::filesystem::path& file) {
-    if (format == ContactFormat::VCard) return std::make_unique<VCardReader>(file);
-    return std::make_unique<CsvContactReader>(file);
 }
 
 }  // namespace
