@@ -130,19 +130,64 @@ std::u16string unitsOf(std::string_view field) { return wide::toUnits(wide::trim
 
 }  // namespace
 
+struct CardFilter::Impl {
+    Impl(RecordLayout layout, std::string_view text, bool texts)
+        : layout(layout), texts(texts && !text.empty()), empty(text.empty()), upper(classicCodePage()) {
+        if (empty) return;
+        if (layout == RecordLayout::Unicode) {
+            finder.emplace(text);
+            return;
+        }
+        std::u32string lost;
+        needle = classicCodePage().fromUtf8(text, &lost);
+        canMatch = lost.empty();
+        upper.inPlace(needle);
+    }
+
+    // A classic field without its padding, in upper case, holds the needle.
+    bool classicHolds(std::string_view field) const {
+        subject.assign(bareField(field, RecordLayout::Classic));
+        upper.inPlace(subject);
+        return subject.find(needle) != std::string::npos;
+    }
+
+    bool titleMatches(std::string_view title) const {
+        if (empty) return true;
+        if (finder) return finder->foundIn(unitsOf(title));
+        return canMatch && classicHolds(title);
+    }
+
+    bool textMatches(RecordView record) const {
+        if (finder) return finder->foundIn(unitsOf(decodedContents(record)));
+        return canMatch && classicHolds(DecodeText(record.contents()));
+    }
+
+    RecordLayout layout;
+    bool texts;
+    bool empty;
+    UpperTable upper;
+    std::string needle;  // classic: the code page's bytes, in upper case
+    bool canMatch = true;
+    std::optional<unicode::LooseFinder> finder;  // Unicode
+    mutable std::string subject;  // kept between cards
+};
+
 CardFilter::CardFilter(RecordLayout layout, std::string_view text, bool texts)
-    : layout_(layout), text_(text), texts_(texts) {
-    if (layout == RecordLayout::Unicode && !text.empty()) finder_.emplace(text);
-}
+    : impl_(std::make_unique<Impl>(layout, text, texts)) {}
+
+CardFilter::~CardFilter() = default;
+CardFilter::CardFilter(CardFilter&&) noexcept = default;
+CardFilter& CardFilter::operator=(CardFilter&&) noexcept = default;
+
+bool CardFilter::titleMatches(std::string_view title) const { return impl_->titleMatches(title); }
 
 bool CardFilter::matches(RecordView record) const {
-    if (text_.empty()) return true;
-    if (!finder_) {
-        return cardMatches(record, SearchField::Titles, text_, false) ||
-               (texts_ && cardMatches(record, SearchField::Contents, text_, false));
-    }
-    return finder_->foundIn(unitsOf(record.title())) || (texts_ && finder_->foundIn(unitsOf(decodedContents(record))));
+    return impl_->titleMatches(record.title()) || (impl_->texts && impl_->textMatches(record));
 }
+
+bool CardFilter::readsTexts() const { return impl_->texts; }
+
+bool CardFilter::letsAllThrough() const { return impl_->empty; }
 
 std::vector<int> filterCards(AnyLayoutReader& records, std::string_view text, bool texts) {
     const CardFilter filter(records.layout(), text, texts);
@@ -154,6 +199,47 @@ std::vector<int> filterCards(AnyLayoutReader& records, std::string_view text, bo
             if (filter.matches(record)) found.push_back(n);
         }
     return found;
+}
+
+FilterScan::FilterScan(const TitleList& titles, std::string_view text)
+    : filter_(titles.layout(), text, false), titles_(&titles), total_(static_cast<int>(titles.size())) {
+    done_ = total_ == 0;
+}
+
+FilterScan::FilterScan(const std::filesystem::path& file, std::string_view text, bool texts)
+    : filter_(RecordLayout::Classic, "", false) {
+    const CardFileCheck check = checkCardFile(file);
+    records_ = std::make_unique<AnyLayoutReader>(file, check);
+    filter_ = CardFilter(records_->layout(), text, texts);
+    total_ = records_->count();
+    done_ = total_ == 0;
+}
+
+FilterScan::~FilterScan() = default;
+
+bool FilterScan::advance(std::size_t cards) {
+    for (; cards > 0 && !done_; --cards) {
+        if (titles_) {
+            if (static_cast<std::size_t>(looked_) >= titles_->size()) {
+                done_ = true;
+                break;
+            }
+            if (filter_.titleMatches((*titles_)[static_cast<std::size_t>(looked_)])) found_.push_back(looked_ + 1);
+        } else {
+            if (inBlock_ == block_.size()) {
+                block_ = records_->next();
+                inBlock_ = 0;
+                // A file cut short meanwhile ends the scan with what it holds.
+                if (block_.empty()) {
+                    done_ = true;
+                    break;
+                }
+            }
+            if (filter_.matches(block_[inBlock_++])) found_.push_back(looked_ + 1);
+        }
+        done_ = ++looked_ == total_;
+    }
+    return done_;
 }
 
 }  // namespace quiddex

@@ -6,12 +6,14 @@
 // without Match Case both sides are compared after full case folding ("straße" finds
 // "STRASSE"); with it, character for character.
 
+#include "cardstore/CardFile.h"
 #include "cardstore/CardRecord.h"
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/UnicodeText.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,20 +47,60 @@ std::vector<int> searchCards(AnyLayoutReader& records, SearchField field, std::s
 // typed, without its padding. In a classic file letters match in either case by the code
 // page's upper case, as the Search window matches them; in a Unicode file case and accents are
 // both ignored, as the user's collation ignores them ("zoe" finds "Zoë"). An empty text matches
-// every card.
+// every card. The text is converted and the tables built once, so one filter tries card after
+// card cheaply.
 class CardFilter {
 public:
     CardFilter(RecordLayout layout, std::string_view text, bool texts);
+    ~CardFilter();
+    CardFilter(CardFilter&&) noexcept;
+    CardFilter& operator=(CardFilter&&) noexcept;
+
     bool matches(RecordView record) const;
+    // A title field as the title list keeps it (the record's title bytes, padding included).
+    bool titleMatches(std::string_view title) const;
+    // Whether the texts must be read too: the titles alone do not decide.
+    bool readsTexts() const;
+    // Whether every card gets through.
+    bool letsAllThrough() const;
 
 private:
-    RecordLayout layout_;
-    std::string text_;
-    bool texts_;
-    std::optional<unicode::LooseFinder> finder_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Record numbers of the cards the filter lets through, in file order.
 std::vector<int> filterCards(AnyLayoutReader& records, std::string_view text, bool texts);
+
+// One filter run over the cards a piece at a time, so that a window can go on handling the
+// user's typing between pieces: over the titles already listed when only titles count, over
+// the card file's records when the texts count too.
+class FilterScan {
+public:
+    // The titles are read in place: they must outlive the scan and stay as they are.
+    FilterScan(const TitleList& titles, std::string_view text);
+    // Opens the card file (any layout) and reads it as the scan goes.
+    FilterScan(const std::filesystem::path& file, std::string_view text, bool texts);
+    ~FilterScan();
+
+    // Looks at up to `cards` more cards; true once every card has been looked at.
+    bool advance(std::size_t cards);
+    bool done() const { return done_; }
+    // How many cards the scan covers.
+    int total() const { return total_; }
+    // The record numbers let through so far, in file order.
+    const std::vector<int>& found() const { return found_; }
+
+private:
+    CardFilter filter_;
+    const TitleList* titles_ = nullptr;
+    std::unique_ptr<AnyLayoutReader> records_;
+    RecordBlock block_;
+    std::size_t inBlock_ = 0;
+    int looked_ = 0;
+    int total_ = 0;
+    bool done_ = false;
+    std::vector<int> found_;
+};
 
 }  // namespace quiddex

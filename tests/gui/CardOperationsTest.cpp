@@ -134,7 +134,7 @@ TEST_F(CardOperationsTest, NothingIsWrittenBackWhileNoCardIsShownOrOneIsBeingAdd
 TEST_F(CardOperationsTest, ClickingAListItemShowsThatCard) {
     open({{"Apple", "red"}, {"Banana", "yellow"}});
     auto* list = List1();
-    QRect second = list->visualRect(main().titleList().index(1));
+    QRect second = list->visualRect(list->model()->index(1, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(state().CurrentCard, 2);
     EXPECT_EQ(txtName()->text(), "Banana");
@@ -312,7 +312,7 @@ TEST_F(CardOperationsTest, ACardFileDeletedWhileOpen) {
 
     // A card that can no longer be read: no card is shown, and the list shows the file as it is.
     fs::remove(file);
-    QRect second = List1()->visualRect(main().titleList().index(1));
+    QRect second = List1()->visualRect(List1()->model()->index(1, 0));
     QTest::mouseClick(List1()->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_TRUE(txtName()->text().isEmpty());
     EXPECT_TRUE(txtComments()->toPlainText().isEmpty());
@@ -418,7 +418,7 @@ TEST_F(CardOperationsTest, AClickBelowTheLastTitleKeepsTheShownCardMarked) {
     main().show();
     main().selectListRow(0);
     QWidget* area = List1()->viewport();
-    ASSERT_GT(area->height() - 3, List1()->visualRect(main().titleList().index(1)).bottom());
+    ASSERT_GT(area->height() - 3, List1()->visualRect(List1()->model()->index(1, 0)).bottom());
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(10, area->height() - 3));
     EXPECT_TRUE(List1()->selectionModel()->isRowSelected(0, {}));
     EXPECT_EQ(selectedRow(), 0);

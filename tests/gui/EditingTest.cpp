@@ -55,7 +55,7 @@ protected:
 
     QString warning() { return txtWarning()->isVisible() ? txtWarning()->text() : QString(); }
     void clickRow(int row) {
-        QRect rect = List1()->visualRect(main().titleList().index(row));
+        QRect rect = List1()->visualRect(List1()->model()->index(row, 0));
         QTest::mouseClick(List1()->viewport(), Qt::LeftButton, {}, rect.center());
     }
     // A card's contents as the file holds them, without their padding, line breaks as LF.
@@ -225,7 +225,7 @@ TEST_F(EditingTest, KeysInTheTitleBoxSaveAndCancel) {
 TEST_F(EditingTest, ChoosingAnotherCardWhileRetitlingPutsTheCardBackFirst) {
     main().EditTitle();
     txtName()->setText("Typed");
-    QRect third = List1()->visualRect(main().titleList().index(2));
+    QRect third = List1()->visualRect(List1()->model()->index(2, 0));
     QTest::mouseClick(List1()->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(titlesOf(file), (Titles{"A", "B", "C"}));
     EXPECT_EQ(state(), Start::Browsing);

@@ -345,7 +345,7 @@ TEST_F(LooksTest, TextTurnsLightOnADarkBackgroundAndBackOnALightOne) {
         return Rgb{c.red(), c.green(), c.blue()};
     };
     for (int row = 0; row < 2; ++row) {
-        const QRect rect = List1()->visualRect(main().titleList().index(row));
+        const QRect rect = List1()->visualRect(List1()->model()->index(row, 0));
         const Rgb rowColour = rgbAt(rect.right() - 2, rect.center().y());  // right of the short title
         double most = 1;
         for (int x = rect.left(); x <= rect.right(); ++x)

@@ -140,6 +140,8 @@ TEST(CardFilter, LetsThroughTheCardsHoldingTheTextTyped) {
         {RecordLayout::Classic, "ZOE", false, {3}},
         {RecordLayout::Classic, "zoe", true, {2, 3}},
         {RecordLayout::Classic, "李", true, {}},          // nothing the code page cannot hold
+        {RecordLayout::Classic, "ann ", false, {}},      // the padding holds no text
+        {RecordLayout::Unicode, "ann ", false, {}},
     };
     TempDir dir;
     const std::vector<std::pair<std::string, std::string>> cards = {
@@ -152,6 +154,16 @@ TEST(CardFilter, LetsThroughTheCardsHoldingTheTextTyped) {
         const fs::path file = dir / "cards.quidx";
         AnyLayoutReader reader(file, checkCardFile(file));
         EXPECT_EQ(filterCards(reader, c.typed, c.texts), c.found);
+        // The window's scan, a card or two at a time, over the listed titles or the file.
+        FilterScan overFile(file, c.typed, c.texts);
+        while (!overFile.advance(2)) {}
+        EXPECT_EQ(overFile.found(), c.found);
+        if (!c.texts) {
+            const TitleList titles = listTitles(file);
+            FilterScan overTitles(titles, c.typed);
+            while (!overTitles.advance(1)) {}
+            EXPECT_EQ(overTitles.found(), c.found);
+        }
     }
     setClassicCodePage(0);
 }

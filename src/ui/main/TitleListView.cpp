@@ -69,6 +69,12 @@ void TitleListView::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
 }
 
+QModelIndex TitleListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0)
+        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, 0);
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void TitleListView::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
 
 }  // namespace quiddex

@@ -17,6 +17,9 @@ public:
     void setRowHeight(int pixels);
 
 protected:
+    // Home and End go to the first and last title: the list has one column, where a table's
+    // Home and End would only go to the first and last column of the row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     // Its rows stay one line of its font tall, whatever font it is given.
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -208,20 +208,16 @@ void quidxmain::buildControls() {
     titles_ = new TitleListModel(this);
     List1 = new TitleListView(client_);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(twipsRect(5100, 600, 1755, 2985));
     List1->setFont(boxFont);
     setColours(List1, QPalette::Base, Qt::white, QColor(0, 0, 128));
-    List1->setModel(titles_);
+    buildTitleFilter();
     List1->installEventFilter(this);
     List1->viewport()->setMouseTracking(true);
     List1->viewport()->installEventFilter(this);
     connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { onListCurrentChanged(current.row()); });
+            [this](const QModelIndex& current) { onListCurrentChanged(listedRow(current)); });
     connect(List1, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { onListClicked(index.row()); });
-
-    setTabOrder(txtName, txtComments);
-    setTabOrder(txtComments, List1);
+            [this](const QModelIndex& index) { onListClicked(listedRow(index)); });
 
     txtFullTitle = makeTipBox(client_, "txtFullTitle", twipsRect(kFullTitleLeft, kFullTitleTop, 4515, 285));
     txtFullTitle->setAlignment(Qt::AlignCenter);
@@ -397,6 +393,11 @@ void quidxmain::buildMenus() {
     addItem(edit, "mnuSaveCard", QStringLiteral("&Save Card"));
     addItem(edit, "mnuDeleteCard", QStringLiteral("&Delete Card"));
     addItem(edit, "mnuEditTitle", QStringLiteral("&Edit Title"));
+    edit->addSeparator();
+    addItem(edit, "mnuFilterTitles", QStringLiteral("&Filter Titles"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QAction* filterTexts = addItem(edit, "mnuFilterTexts", QStringLiteral("Filter Te&xts Too"));
+    filterTexts->setCheckable(true);
+    filterTexts->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
 
     QMenu* view = addMenu(nullptr, "mnuView", QStringLiteral("&View"));
     addItem(view, "mnuViewDefaultFile", QStringLiteral("&Default File"));
@@ -450,6 +451,7 @@ void quidxmain::connectCommands() {
         startCloseTips();
         showSearch();
     });
+    connectTitleFilter();
 
     // File commands leave the shown card: one being retitled goes back into the file first.
     auto leavingCard = [this](std::function<void()> command) {
@@ -585,6 +587,7 @@ void quidxmain::showOpenedFile(const QString& path) {
     // card shown from the previous file, nor over card 1 by leaving an empty contents box.
     s_.CurrentCard = 0;
     emptyBoxes();
+    putAwayTitleFilter();
     RefreshFileNameBox();
     RefreshList();
     lblViewing->clear();
@@ -594,6 +597,7 @@ void quidxmain::showNoFile() {
     s_.CurrentFile.clear();
     s_.CurrentCard = 0;
     emptyBoxes();
+    putAwayTitleFilter();
     titles_->clear();
     lblFileName->clear();
     lblViewing->clear();
@@ -783,6 +787,7 @@ bool quidxmain::eventFilter(QObject* watched, QEvent* event) {
                 DeleteListedCard();
                 return true;
             }
+            if (watched == List1 && typeIntoTitleFilter(*static_cast<QKeyEvent*>(event))) return true;
             break;
         }
         default:

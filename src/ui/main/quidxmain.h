@@ -20,6 +20,8 @@
 namespace quiddex {
 
 class App;
+class TitleFilter;
+class TitleFilterBar;
 class TitleList;
 class TitleListModel;
 class TitleListView;
@@ -35,6 +37,8 @@ class MainLooks;
 
 class QAction;
 class QFrame;
+class QKeyEvent;
+class QModelIndex;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -216,13 +220,23 @@ public:
     QAction* item(const QString& name) const;
     QMenu* menu(const QString& name) const;
 
-    // Selects a row of the title list the way the program does, which shows that card.
+    // Selects card row + 1 in the title list the way the program does, which shows that card.
+    // A row is a card's place in the file's listing (titleList()): under a filter the list
+    // shows fewer rows, and a card the filter hides is shown with no title marked.
     void selectListRow(int row);
-    // Marks a row as the shown card's without reading the card again.
+    // Marks card row + 1 in the list as the shown card without reading it again; nothing is
+    // marked when the filter hides it.
     void markListRow(int row);
     // How far the title list scrolls sideways, in pixels.
     int horizontalExtent() const;
     TitleListModel& titleList() { return *titles_; }
+
+    // The filter over the title list. Edit > Filter Titles (Ctrl+L) shows its box with the
+    // focus in it; Escape there (or in the list) empties and hides it, every title listed again
+    // with the shown card still marked.
+    void showTitleFilter();
+    void closeTitleFilter();
+    TitleFilter& titleFilter() { return *filter_; }
 
 signals:
     void modeChanged(EditMode mode);
@@ -313,6 +327,22 @@ private:
     void setProgress(int done, int total);
     // How far the title list must scroll sideways to show its longest title, in pixels.
     int listExtent(const TitleList& titles) const;
+    // The filter's box over the list, its menu items, and what the window does when it applies.
+    void buildTitleFilter();
+    void connectTitleFilter();
+    void placeTitleFilter();
+    // Empties and hides the box without a pass over the list: the titles are about to change.
+    void putAwayTitleFilter();
+    void onTitleFilterApplied();
+    // A key typed in the list while the filter's box is shown goes on in the box.
+    bool typeIntoTitleFilter(const QKeyEvent& key);
+    // The status for the listed titles with no card shown: "N Cards", or under a filter
+    // "12 of 3,402 cards".
+    QString listStatus(int count) const;
+    // The row of the file's listing (card number - 1) a row of the list shows; -1 for none.
+    int listedRow(const QModelIndex& index) const;
+    // Shows card `number` from the file, as choosing its title does.
+    void showListedCard(int number);
     void onListCurrentChanged(int row);
     void onListClicked(int row);
     void removeShownCard();
@@ -333,6 +363,8 @@ private:
     App& app_;
     SharedState& s_;
     TitleListModel* titles_ = nullptr;
+    TitleFilter* filter_ = nullptr;
+    TitleFilterBar* filterBar_ = nullptr;
     QHash<QString, QAction*> items_;
     QHash<QString, QMenu*> menus_;
     bool clickAlreadyHandled_ = false;

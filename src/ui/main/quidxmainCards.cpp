@@ -10,6 +10,8 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Yield.h"
+#include "ui/main/TitleFilter.h"
+#include "ui/main/TitleFilterModel.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
 
@@ -97,12 +99,13 @@ void quidxmain::RefreshList() {
             repaintDuringWork();
         }
         titles_->setTitles(std::move(titles));
+        filter_->setFile(file);
+        filter_->applyNow();
 
         lblLoading->hide();
         PicFrame->hide();
         PicProgress->hide();
-        lblViewing->setText(txtName->text().isEmpty() ? signedNumber(count) + QStringLiteral(" Cards")
-                                                      : viewingText(count));
+        lblViewing->setText(txtName->text().isEmpty() ? listStatus(count) : viewingText(count));
         SetHScroll();
         // One pass paints the new list, the status and the hidden progress bar together.
         repaintDuringWorkNow();
@@ -124,6 +127,8 @@ void quidxmain::setProgress(int done, int total) {
 }
 
 QString quidxmain::viewingText(int count) const {
+    if (filter_->active() && s_.CurrentCard > 0 && filter_->model().rowOf(s_.CurrentCard) < 0)
+        return QStringLiteral("Hidden by the filter");
     return QStringLiteral("Viewing ") + signedNumber(s_.CurrentCard) + QStringLiteral(" of ") +
            signedNumber(count);
 }
@@ -302,13 +307,17 @@ int quidxmain::horizontalExtent() const { return List1->horizontalExtent(); }
 
 void quidxmain::markListRow(int row) {
     selectingByProgram_ = true;
-    List1->setCurrentIndex(titles_->index(row));
+    const int listed = filter_->model().rowOf(row + 1);
+    if (listed >= 0)
+        List1->setCurrentIndex(filter_->model().index(listed, 0));
+    else
+        List1->selectionModel()->clear();  // a card the filter hides
     selectingByProgram_ = false;
 }
 
 void quidxmain::selectListRow(int row) {
     markListRow(row);
-    List1_Click();
+    showListedCard(row + 1);
 }
 
 void quidxmain::showCard(int number) {
@@ -324,7 +333,7 @@ void quidxmain::showCard(int number) {
         return;
     }
     selectListRow(row);
-    List1->scrollTo(titles_->index(row));
+    if (List1->currentIndex().isValid()) List1->scrollTo(List1->currentIndex());
 }
 
 void quidxmain::onListCurrentChanged(int row) {
@@ -373,7 +382,9 @@ void quidxmain::forgetShownCard() {
     selectingByProgram_ = false;
 }
 
-void quidxmain::List1_Click() {
+void quidxmain::List1_Click() { showListedCard(listedRow(List1->currentIndex()) + 1); }
+
+void quidxmain::showListedCard(int number) {
     if (editsKeptFromFile_) {
         // The shown card's edits stayed out of the file: it stays shown, and so does its row.
         if (s_.CurrentCard >= 1 && s_.CurrentCard <= titles_->count()) markListRow(s_.CurrentCard - 1);
@@ -386,12 +397,11 @@ void quidxmain::List1_Click() {
     try {
         std::filesystem::path file = toPath(s_.CurrentFile);
         int count = CountCards(file);
-        QModelIndex current = List1->currentIndex();
-        s_.CurrentCard = current.isValid() ? current.row() + 1 : 0;
+        s_.CurrentCard = number >= 1 && number <= titles_->count() ? number : 0;
         if (s_.CurrentCard == 0) return;
         StoredCard card = readRecord(file, s_.CurrentCard);
         // Another title under that number: the file was replaced or changed since it was listed.
-        if (card.title() != titles_->titleBytes(current.row()))
+        if (card.title() != titles_->titleBytes(s_.CurrentCard - 1))
             throw CardFileChangedError(file.string() + " no longer holds the listed cards", file);
         lblViewing->setText(viewingText(count));
         showRecordInBoxes(card);
@@ -410,7 +420,7 @@ void quidxmain::Displayer_Timer() {
     if (s_.CurrentFile.isEmpty()) return;
     try {
         int count = CountCards(toPath(s_.CurrentFile));
-        if (lblViewing->text().isEmpty()) lblViewing->setText(signedNumber(count) + QStringLiteral(" Cards"));
+        if (lblViewing->text().isEmpty()) lblViewing->setText(listStatus(count));
     } catch (const std::exception&) {
         // A file that cannot be measured now is looked at again on the next tick; its reason
         // is not written, or it would be every second.

@@ -8,6 +8,8 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
+#include "ui/main/TitleFilter.h"
+#include "ui/main/TitleFilterModel.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
 
@@ -210,7 +212,7 @@ void quidxmain::DeleteListedCard() {
     if (!putBackRetitledCard()) return;
     QModelIndex selected = List1->currentIndex();
     if (!selected.isValid() || s_.CurrentCard < 1) return;
-    QString question = QStringLiteral("Are you sure you want to delete\r\n") + titles_->title(selected.row());
+    QString question = QStringLiteral("Are you sure you want to delete\r\n") + titles_->title(listedRow(selected));
     if (!app_.prompter().askYesNo(kProgramTitle, question)) return;
     removeShownCard();
 }
@@ -219,7 +221,15 @@ void quidxmain::removeShownCard() {
     try {
         RemoveCurrentCard();
         RefreshList();
-        OpenEntryJustSaved();
+        // Under a filter the card shown next is the next one listed, when any is.
+        if (filter_->active() && titles_->count() > 0)
+            s_.CurrentCard = filter_->model().nearestListedCard(s_.CurrentCard);
+        if (!filter_->active() || titles_->count() == 0 || s_.CurrentCard > 0) {
+            OpenEntryJustSaved();
+        } else {
+            emptyBoxes();
+            lblViewing->setText(listStatus(titles_->count()));
+        }
         SetHScroll();
     } catch (const CardFileChangedError&) {
         cardFileChangedElsewhere();
