@@ -4,18 +4,22 @@
 
 #include "BenchKit.h"
 #include "EventGapMeter.h"
+#include "MixedScriptCards.h"
 
 #include "app/App.h"
 #include "platform/OsVersion.h"
 #include "settings/SettingsStore.h"
 #include "cardstore/CardFile.h"
+#include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
 #include "ui/common/Prompter.h"
+#include "ui/main/TitleFilter.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
 #include "ui/search/Search.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -126,10 +130,60 @@ public:
         return {pair, worstAfterWarmUp(gaps)};
     }
 
+    // One keystroke in the filter box beside the core listing, up to the list laid out with the
+    // titles holding "7": a third of them, scattered through the file.
+    Timing filterKeystroke(Heap heap) {
+        std::vector<double> gaps;
+        Pair pair = compareMedians([&] { listTitles(work_); },
+                                   [&] { timedInWindow(gaps, [&] { filterBy("7", false); }); },
+                                   [&] { filterBy("", false); }, heap);
+        return {pair, worstAfterWarmUp(gaps)};
+    }
+
+    // The filter over the texts too, for a text no card holds, beside a raw read decoding every
+    // card of the file's layout, up to the (empty) list laid out.
+    Timing filterTexts(Heap heap) {
+        const bool unicode = checkCardFile(work_).isUnicode();
+        std::vector<double> gaps;
+        Pair pair = compareMedians(
+            [&] { unicode ? rawReadDecodingUnicode(work_) : rawReadDecoding(work_); },
+            [&] { timedInWindow(gaps, [&] { filterBy("no card holds this", true); }); },
+            [&] { filterBy("", true); }, heap);
+        return {pair, worstAfterWarmUp(gaps)};
+    }
+
+    // The window shows a copy of this card file from now on, with no filter.
+    void showFile(const fs::path& pristine) {
+        filterBy("", false);
+        window_->closeTitleFilter();
+        restoreFile(pristine, work_);
+        window_->showOpenedFile(QString::fromStdString(work_.string()));
+        QCoreApplication::processEvents();
+    }
+
     // The messages shown so far, forgotten.
     std::vector<std::string> takeMessages() { return std::exchange(prompter_.shown, {}); }
 
 private:
+    // Types the filter's text (with the texts ticked or not) and waits for the list to show
+    // what it lets through.
+    void filterBy(const char* text, bool texts) {
+        window_->showTitleFilter();
+        auto* box = window_->findChild<QLineEdit*>(QStringLiteral("txtFilter"));
+        auto* tick = window_->findChild<QCheckBox*>(QStringLiteral("chkFilterTexts"));
+        bool applied = false;
+        const auto noted = QObject::connect(&window_->titleFilter(), &TitleFilter::applied, [&] { applied = true; });
+        if (tick->isChecked() != texts) {
+            tick->setChecked(texts);
+            applied = false;
+        }
+        if (box->text() != QLatin1String(text)) {
+            box->setText(QString::fromUtf8(text));
+            while (!applied) QCoreApplication::processEvents();
+        }
+        QObject::disconnect(noted);
+    }
+
     void timedInWindow(std::vector<double>& gaps, const std::function<void()>& operation) {
         meter_.arm();
         operation();
@@ -178,6 +232,15 @@ int main(int argc, char** argv) {
         // Once more with the allocator keeping its pages, as in a session that lists again and again.
         keepFreedMemory();
         Timing refreshReused = bench.refresh(Heap::Reused);
+        Timing filterKeystroke = bench.filterKeystroke(Heap::Fresh);
+        Timing filterTexts = bench.filterTexts(Heap::Fresh);
+        // The same over an address book of six scripts in a Unicode card file.
+        const ScratchFolder unicodeFolder;
+        const fs::path unicodeFile = unicodeFolder / "unicode.pristine";
+        writeCardsInTitleOrder(unicodeFile, RecordLayout::Unicode, mixedScriptCards(kFullCount));
+        bench.showFile(unicodeFile);
+        Timing unicodeKeystroke = bench.filterKeystroke(Heap::Fresh);
+        Timing unicodeTexts = bench.filterTexts(Heap::Fresh);
         for (const std::string& text : bench.messages()) std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
 
         auto timeLine = [](const std::string& what, double seconds) {
@@ -197,6 +260,14 @@ int main(int argc, char** argv) {
         timeLine("longest event gap in Search (worst run)", search.longestGap);
         timeLine("longest event gap in RefreshList (worst run)", std::max(refresh.longestGap, refreshReused.longestGap));
         timeLine("longest event gap in SaveTheRecord (worst run)", save.longestGap);
+        timeLine("core listTitles (beside a filter keystroke)", filterKeystroke.pair.baseline);
+        timeLine("filter keystroke, titles, list laid out", filterKeystroke.pair.operation);
+        timeLine("raw read decoding (beside the texts filter)", filterTexts.pair.baseline);
+        timeLine("filter over the texts, no match", filterTexts.pair.operation);
+        timeLine("Unicode file: core listTitles", unicodeKeystroke.pair.baseline);
+        timeLine("Unicode file: filter keystroke, titles", unicodeKeystroke.pair.operation);
+        timeLine("Unicode file: raw read decoding every card", unicodeTexts.pair.baseline);
+        timeLine("Unicode file: filter over the texts, no match", unicodeTexts.pair.operation);
 
         Report report("Window goals (ratios against the core in the same run)");
         report.ratio("5  RefreshList / core listTitles", refresh.pair.ratio(), 3.0);
@@ -207,6 +278,16 @@ int main(int argc, char** argv) {
         report.ratio("7  Search window, contents, no match / raw read decoding", search.pair.ratio(), 3.0);
         report.row("7  longest event gap during Search", millis(search.longestGap), "<= 50 ms",
                    search.longestGap <= 0.050);
+        auto filterGoals = [&](const std::string& file, const Timing& keystroke, const Timing& texts) {
+            report.ratio("filter keystroke / core listTitles, " + file, keystroke.pair.ratio(), 2.0);
+            report.row("longest event gap, filter keystroke, " + file, millis(keystroke.longestGap), "<= 16 ms",
+                       keystroke.longestGap <= 0.016);
+            report.ratio("filter over texts / raw read decoding, " + file, texts.pair.ratio(), 3.0);
+            report.row("longest event gap, filter over texts, " + file, millis(texts.longestGap), "<= 16 ms",
+                       texts.longestGap <= 0.016);
+        };
+        filterGoals("classic", filterKeystroke, filterTexts);
+        filterGoals("Unicode", unicodeKeystroke, unicodeTexts);
         report.print();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

@@ -4,11 +4,19 @@
 #include <unicode/casemap.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
-#include <unicode/stsearch.h>
+#include <unicode/coleitr.h>
+#include <unicode/ucol.h>
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
 #include <unicode/tblcoll.h>
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -246,37 +254,130 @@ int TitleCollator::compareWellFormed(std::string_view a, std::string_view b) con
     return order != 0 ? order : byteOrder(a, b);
 }
 
+namespace {
+
+// The characters of the collation's contractions (and prefixes): where one stands, its weights
+// depend on its neighbours ("ch" in Czech, "a" with a combining ring in Danish), so a text
+// holding one is weighed as a whole. Found once per locale: the collation takes milliseconds
+// to list them.
+std::shared_ptr<const std::vector<bool>> charactersInContractions(const icu::RuleBasedCollator& collator,
+                                                                  const std::string& localeId) {
+    static std::mutex guard;
+    static std::map<std::string, std::shared_ptr<const std::vector<bool>>> known;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto& found = known[localeId];
+    if (found) return found;
+    auto marked = std::make_shared<std::vector<bool>>(0x10000, false);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeSet contractions;
+    ucol_getContractionsAndExpansions(collator.toUCollator(), contractions.toUSet(), nullptr, true, &status);
+    icu::UnicodeSet characters;
+    for (icu::UnicodeSetIterator each(contractions); each.next();) {
+        if (each.isString()) characters.addAll(each.getString());
+        else characters.add(each.getCodepoint());
+    }
+    for (int32_t range = 0; range < characters.getRangeCount(); ++range)
+        for (UChar32 c = characters.getRangeStart(range); c <= characters.getRangeEnd(range) && c < 0x10000; ++c)
+            (*marked)[static_cast<std::size_t>(c)] = true;
+    if (U_FAILURE(status)) marked->assign(0x10000, true);  // unknown: every text is weighed whole
+    found = std::move(marked);
+    return found;
+}
+
+}  // namespace
+
+// The search compares primary weights, the collation's weights for letters as such: case and
+// accents weigh nothing at that strength. A text's weights are looked up character by
+// character, each character weighed once as it is first met. Where characters may weigh
+// differently together than alone (two or more in a row that take part in contractions or
+// prefixes, combining marks, or a character beyond the first 65,536), that run of the text is
+// weighed whole.
 struct LooseFinder::Impl {
     icu::UnicodeString needle;
     std::unique_ptr<icu::RuleBasedCollator> collator;  // null: no collation data; case folding alone
-    mutable std::unique_ptr<icu::StringSearch> search;
+    std::unique_ptr<icu::CollationElementIterator> elements;
+    std::shared_ptr<const std::vector<bool>> inContractions;
+    std::vector<std::uint32_t> needleWeights;
+    // Per UTF-16 unit: 0 until first met, then offset in `pool` << 16 | count << 2 | kInContext | kMet.
+    static constexpr std::uint64_t kMet = 1, kInContext = 2;
+    mutable std::vector<std::uint64_t> units;
+    mutable std::vector<std::uint32_t> pool;
+    mutable std::vector<std::uint32_t> textWeights;
+
+    // Appends the nonzero primary weights of a text, as the collation weighs it whole.
+    void appendWeights(const icu::UnicodeString& text, std::vector<std::uint32_t>& out) const {
+        UErrorCode status = U_ZERO_ERROR;
+        elements->setText(text, status);
+        for (int32_t ce = elements->next(status); U_SUCCESS(status) && ce != icu::CollationElementIterator::NULLORDER;
+             ce = elements->next(status))
+            if (const auto primary = static_cast<std::uint32_t>(icu::CollationElementIterator::primaryOrder(ce)))
+                out.push_back(primary);
+    }
+
+    std::uint64_t unitOf(char16_t unit) const {
+        std::uint64_t& cell = units[unit];
+        if (cell != 0) return cell;
+        const bool surrogate = U16_IS_SURROGATE(unit);
+        const bool inContext = surrogate || (*inContractions)[unit] || u_getCombiningClass(unit) != 0;
+        const std::size_t offset = pool.size();
+        if (!surrogate) appendWeights(icu::UnicodeString(static_cast<UChar>(unit)), pool);
+        cell = (static_cast<std::uint64_t>(offset) << 16) | ((pool.size() - offset) << 2) | (inContext ? kInContext : 0) | kMet;
+        return cell;
+    }
+
+    void appendAlone(std::uint64_t cell) const {
+        const auto first = pool.begin() + static_cast<std::ptrdiff_t>(cell >> 16);
+        textWeights.insert(textWeights.end(), first, first + static_cast<std::ptrdiff_t>((cell & 0xFFFF) >> 2));
+    }
+
+    bool foundIn(std::u16string_view text) const {
+        textWeights.clear();
+        std::size_t run = 0, runLength = 0;
+        auto endRun = [&] {
+            if (runLength == 1 && !U16_IS_SURROGATE(text[run])) appendAlone(unitOf(text[run]));
+            else if (runLength > 0) appendWeights(icu::UnicodeString(false, text.data() + run, static_cast<int32_t>(runLength)), textWeights);
+            runLength = 0;
+        };
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::uint64_t cell = unitOf(text[i]);
+            if (cell & kInContext) {
+                if (runLength++ == 0) run = i;
+                continue;
+            }
+            endRun();
+            appendAlone(cell);
+        }
+        endRun();
+        return std::search(textWeights.begin(), textWeights.end(), needleWeights.begin(), needleWeights.end()) !=
+               textWeights.end();
+    }
 };
 
 LooseFinder::LooseFinder(std::string_view needleUtf8, const std::string& locale) : impl_(std::make_unique<Impl>()) {
     impl_->needle = icu::UnicodeString::fromUTF8(icu::StringPiece(needleUtf8.data(), static_cast<int32_t>(needleUtf8.size())));
     if (impl_->needle.isEmpty()) return;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(icuLocaleId(locale).c_str()), status));
+    const std::string localeId = icuLocaleId(locale);
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(localeId.c_str()), status));
     if (U_FAILURE(status) || !dynamic_cast<icu::RuleBasedCollator*>(collator.get())) return;
+    auto* rules = static_cast<icu::RuleBasedCollator*>(collator.get());
+    impl_->elements.reset(rules->createCollationElementIterator(icu::UnicodeString()));
+    if (!impl_->elements) return;
     impl_->collator.reset(static_cast<icu::RuleBasedCollator*>(collator.release()));
-    impl_->collator->setStrength(icu::Collator::PRIMARY);
-    // The search needs a text to start with; every call gives it the one to look in.
-    static const icu::UnicodeString kPlaceholder(u" ");
-    impl_->search = std::make_unique<icu::StringSearch>(impl_->needle, kPlaceholder, impl_->collator.get(), nullptr, status);
-    if (U_FAILURE(status)) impl_->search.reset();
+    impl_->inContractions = charactersInContractions(*impl_->collator, localeId);
+    impl_->units.assign(0x10000, 0);
+    impl_->appendWeights(impl_->needle, impl_->needleWeights);
 }
 
 LooseFinder::~LooseFinder() = default;
 
 bool LooseFinder::foundIn(std::u16string_view text) const {
     if (impl_->needle.isEmpty()) return true;
-    const icu::UnicodeString haystack(false, text.data(), static_cast<int32_t>(text.size()));  // not copied
-    if (!impl_->search) return icu::UnicodeString(haystack).foldCase().indexOf(icu::UnicodeString(impl_->needle).foldCase()) >= 0;
-    if (text.empty()) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    impl_->search->setText(haystack, status);
-    if (U_FAILURE(status)) return false;
-    return impl_->search->first(status) != USEARCH_DONE && U_SUCCESS(status);
+    if (!impl_->collator) {
+        const icu::UnicodeString haystack(false, text.data(), static_cast<int32_t>(text.size()));  // not copied
+        return icu::UnicodeString(haystack).foldCase().indexOf(icu::UnicodeString(impl_->needle).foldCase()) >= 0;
+    }
+    return impl_->foundIn(text);
 }
 
 }  // namespace quiddex::unicode

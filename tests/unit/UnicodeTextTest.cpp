@@ -143,3 +143,40 @@ TEST(UnicodeTextTest, TitleOrderIsTotalWithTiesByCodePoint) {
 
 }  // namespace
 }  // namespace quiddex::unicode
+
+namespace quiddex::unicode {
+namespace {
+
+// The filter's search: case and accents ignored as the locale ignores them, and letters the
+// locale makes of two characters (or of a letter and a combining mark) kept whole.
+TEST(UnicodeTextTest, LooseFinderMatchesAsTheLocalesLettersDo) {
+    struct Case { const char* locale; const char* needle; std::u16string text; bool found; };
+    const Case cases[] = {
+        {"C.UTF-8", "zoe", u"Zoë Baker", true},
+        {"C.UTF-8", "ZOË", u"zoe", true},
+        {"C.UTF-8", "zoe", u"Zo\u0308e", true},        // the accent as a combining mark
+        {"C.UTF-8", "strasse", u"Große Straße", true},
+        {"C.UTF-8", "zoe", u"Zeo", false},
+        {"C.UTF-8", "ива", u"Иван Петров", true},
+        {"C.UTF-8", "иван", u"Йван", false},            // Й is a letter of its own
+        {"C.UTF-8", "иван", u"И\u0306ван", false},      // also made of И and a breve
+        {"C.UTF-8", "7", u"Ελένη 00017", true},
+        {"C.UTF-8", "😀", u"smile 😀!", true},
+        {"C.UTF-8", "x", u"😀", false},
+        {"de_DE.UTF-8", "bar", u"Bär", true},
+        {"sv_SE.UTF-8", "bar", u"Bär", false},          // Ä is a letter of its own in Swedish
+        {"sv_SE.UTF-8", "bar", u"Ba\u0308r", false},
+        {"cs_CZ.UTF-8", "c", u"chata", false},          // CH is one letter in Czech
+        {"cs_CZ.UTF-8", "ch", u"Chata", true},
+        {"de_DE.UTF-8", "c", u"chata", true},
+        {"C.UTF-8", "", u"", true},
+    };
+    for (const Case& c : cases) {
+        const LooseFinder finder(c.needle, c.locale);
+        EXPECT_EQ(finder.foundIn(c.text), c.found) << c.locale << ": " << c.needle;
+        EXPECT_EQ(finder.foundIn(c.text), c.found) << c.locale << ": " << c.needle << ", weighed again";
+    }
+}
+
+}  // namespace
+}  // namespace quiddex::unicode
