@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace quiddex::testing {
@@ -61,7 +62,8 @@ protected:
 };
 
 TEST_F(TitleFilterTest, TypingNarrowsTheListAndEscapeListsEveryTitleWithTheShownCardStillMarked) {
-    open();
+    open({{"Apple", "red"}, {"Banana", "yellow"}, {"Blueberry", "blue"},
+          {"Cherry, a title far wider than the list", "red"}});
     const QRect designed = List1()->geometry();
     EXPECT_TRUE(!txtFilter()->isVisible());
     main().selectListRow(3);  // Cherry
@@ -74,7 +76,7 @@ TEST_F(TitleFilterTest, TypingNarrowsTheListAndEscapeListsEveryTitleWithTheShown
     EXPECT_EQ(shownTitles(), (QStringList{"Banana", "Blueberry"}));
     EXPECT_EQ(lblViewing()->text(), "2 of 4 cards");
     EXPECT_FALSE(List1()->currentIndex().isValid());  // Cherry is hidden, still shown in the boxes
-    EXPECT_EQ(txtName()->text(), "Cherry");
+    EXPECT_EQ(txtName()->text(), "Cherry, a title far wider than the list");
     QTest::keyClicks(txtFilter(), "LUE");
     EXPECT_EQ(shownTitles(), QStringList{"Blueberry"});
     QTest::keyClicks(txtFilter(), "x");
@@ -92,9 +94,10 @@ TEST_F(TitleFilterTest, TypingNarrowsTheListAndEscapeListsEveryTitleWithTheShown
     EXPECT_EQ(List1()->geometry(), designed);
     EXPECT_EQ(shownTitles().size(), 4);
     EXPECT_EQ(List1()->currentIndex().row(), 3);
+    EXPECT_EQ(List1()->horizontalScrollBar()->value(), 0);  // the title's start still in sight
     EXPECT_EQ(state().CurrentCard, 4);
     EXPECT_EQ(lblViewing()->text(), "Viewing  4 of  4");
-    EXPECT_EQ(txtName()->text(), "Cherry");
+    EXPECT_EQ(txtName()->text(), "Cherry, a title far wider than the list");
 }
 
 TEST_F(TitleFilterTest, EveryCommandActsOnTheCardNotOnTheRow) {

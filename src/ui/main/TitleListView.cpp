@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -73,6 +74,12 @@ QModelIndex TitleListView::moveCursor(CursorAction action, Qt::KeyboardModifiers
     if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0)
         return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, 0);
     return QTableView::moveCursor(action, modifiers);
+}
+
+void TitleListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int sideways = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(sideways);
 }
 
 void TitleListView::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }

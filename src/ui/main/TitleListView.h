@@ -15,6 +15,9 @@ public:
     void setHorizontalExtent(int pixels);
     int horizontalExtent() const;
     void setRowHeight(int pixels);
+    // Brings a title into view up or down; the list stays where the user scrolled it sideways,
+    // rather than moving the title's start out of sight to show the end of its wide row.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     // Home and End go to the first and last title: the list has one column, where a table's

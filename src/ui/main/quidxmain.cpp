@@ -266,7 +266,8 @@ void quidxmain::buildControls() {
     widenForLongest(lblViewing, {QStringLiteral("Viewing ") + signedNumber(kMaxCards) + QStringLiteral(" of ") +
                                      signedNumber(kMaxCards),
                                  signedNumber(kMaxCards) + QStringLiteral(" Cards"), QStringLiteral("Adding Card"),
-                                 QStringLiteral("Editing Title"), QStringLiteral("Exporting ")});
+                                 QStringLiteral("Editing Title"), QStringLiteral("Exporting "),
+                                 QStringLiteral("32,767 of 32,767 cards"), QStringLiteral("Hidden by the filter")});
 
     lblLoading = makeLabel(Picture3, "lblLoading", twipsRect(5040, 60, 800, 255));
     lblLoading->setText(QStringLiteral("Refreshing"));
