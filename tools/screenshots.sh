@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures: starts the built program under an X server of its own, on
-# made-up sample cards, and saves the main window, the import window, the search window, the
-# colour window and a help topic as PNGs in docs/images/, each cut to its window.
+# made-up sample cards, and saves the main window (also under a filter), the import window,
+# the search window, the colour window and a help topic as PNGs in docs/images/, each cut to
+# its window.
 #
 #   tools/screenshots.sh [BUILD_DIR]      (BUILD_DIR: build/ by default; nothing is built)
 #
@@ -105,6 +106,16 @@ main=$(window Quiddex)
 focus "$main"
 click "$main" 370 68  # the first title in the list: its card shows
 shot "$main" main-window
+
+# The filter over the title list: the cards whose title or text holds "maple"; Enter goes on to
+# the first of them and shows it, and Escape lists every title again.
+xdotool key ctrl+l
+xdotool type --delay 40 "maple"
+xdotool key ctrl+shift+l
+sleep 0.5
+xdotool key Return
+shot "$main" title-filter
+xdotool key Escape
 
 # Search: the cards whose contents hold "Maple"; the first match shows behind.
 xdotool key ctrl+f
