@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/DataFiles.h"
+#include "settings/BackupSettings.h"
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
 #include "ui/common/FailureReason.h"
@@ -106,6 +107,9 @@ void App::endWithSession(QSessionManager& session) {
 quidxmain& App::mainWindow() {
     if (!main_) {
         applyCardTextSettings(cardTextSettings());
+        BackupPolicy backups = readBackupPolicy(settings_);
+        backups.reportFailure = [](const std::string& reason) { writeFailureReason(reason); };
+        setBackupPolicy(std::move(backups));
         main_ = std::make_unique<quidxmain>(*this);
         main_->initialise();
         main_->load();

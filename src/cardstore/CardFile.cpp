@@ -1,6 +1,7 @@
 #include "cardstore/CardFile.h"
 
 #include "cardstore/AtomicFile.h"
+#include "cardstore/CardFileBackups.h"
 #include "cardstore/CardText.h"
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
@@ -359,6 +360,21 @@ void writeCopied(AtomicFile& out, RecordBlock block) {
     }
 }
 
+constexpr std::size_t kRestoreChunk = 1 << 20;
+
+// Puts a rewritten card file in place, keeping the version it replaces as the newest backup.
+// The backup is a second name for the file as it is, made under the lock just before the new
+// file takes the name, so nothing writes the old version in place afterwards.
+void commitRewrite(AtomicFile& out, const fs::path& file) {
+    const std::optional<fs::path> kept = keepBackup(file);
+    try {
+        out.commit();
+    } catch (...) {
+        if (kept) dropBackup(*kept);
+        throw;
+    }
+}
+
 }  // namespace
 
 int insertRecord(const fs::path& file, RecordView record, const Progress& progress) {
@@ -417,7 +433,7 @@ int insertRecord(const fs::path& file, RecordView record, const Progress& progre
         placed = n + 1;
         out.write(record.bytes());
     }
-    out.commit();
+    commitRewrite(out, file);
     return placed;
 }
 
@@ -586,7 +602,7 @@ InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const S
         throw CardFileFullError(file.string() + " would hold " + std::to_string(written) + " cards, more than the " +
                                 std::to_string(kMaxCards) + " a card file can hold. No card was added.", file);
     if (progress && !progress(existing + count, existing + count)) throw InsertCancelled();
-    out.commit();
+    commitRewrite(out, file);
     return done;
 }
 
@@ -604,7 +620,20 @@ void removeRecord(const fs::path& file, int n, const Progress& progress, const s
         }
         if (progress) progress(j, reader.count());
     }
-    out.commit();
+    commitRewrite(out, file);
+}
+
+void restoreCardFile(const fs::path& file, const fs::path& from) {
+    const CardFileCheck check = checkCardFile(from);
+    if (check.isLegacy())
+        throw CardFileError(from.string() + " holds cards of the older layout; open it to convert it first", from);
+    LockedCardFile locked(file);
+    File in = File::open(from, O_RDONLY);
+    locked.clearLeftovers();
+    AtomicFile out(file);
+    std::string chunk(kRestoreChunk, '\0');
+    for (std::size_t n; (n = in.read(chunk.data(), chunk.size())) > 0;) out.write(chunk.data(), n);
+    commitRewrite(out, file);
 }
 
 bool isLegacyFile(const fs::path& file) {
@@ -786,7 +815,7 @@ fs::path convertToUnicode(const fs::path& file, const std::function<void(const f
     // name: a second name for it costs no copy, and nothing writes it in place meanwhile.
     keepFileAs(file, backup);
     try {
-        out.commit();
+        commitRewrite(out, file);
     } catch (...) {
         // The file is as it was; a second name for it would change with its next edit.
         try {

@@ -223,6 +223,11 @@ InsertedRecords insertRecords(const fs::path& file, const fs::path& records, Rec
 void removeRecord(const fs::path& file, int n, const Progress& progress = {},
                   const std::optional<StoredCard>& asRead = std::nullopt);
 
+// Puts the cards of another card file (a backup) in the card file's place, byte for byte, in
+// one rewrite under the card file's lock; the version replaced is kept as a backup in turn.
+// Throws CardFileError when `from` is no card file of the current layouts.
+void restoreCardFile(const fs::path& file, const fs::path& from);
+
 // True when the file is not empty and record 1 carries neither the "ver103" tag nor the
 // Unicode tag: a file of the older 332-byte layout.
 bool isLegacyFile(const fs::path& file);

@@ -8,6 +8,9 @@
 #include "cardstore/TextCodec.h"
 #include "cardstore/UnicodeText.h"
 #include "cardstore/WideText.h"
+#include "cardstore/AtomicFile.h"
+#include "cardstore/CardFileBackups.h"
+#include "settings/BackupSettings.h"
 #include "settings/CardTextSettings.h"
 #include "platform/FailureAdvice.h"
 #include "platform/FileIdentity.h"
@@ -23,6 +26,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <climits>
 #include <filesystem>
@@ -58,6 +63,8 @@ constexpr std::string_view kUsage =
     "       quiddex-cli convert FILE\n"
     "       quiddex-cli import-contacts CONTACTS OUT [--format vcard | csv] [--fit] [--convert | --lossy]\n"
     "                   [--unicode]\n"
+    "       quiddex-cli backups FILE\n"
+    "       quiddex-cli restore FILE BACKUP [--as NEW]\n"
     "Every command takes --codepage N: the code page of classic card files (for import, of the\n"
     "Cardfile file), one of 874 and 1250 to 1258; without it, the program's setting or the one\n"
     "of your language.\n"
@@ -85,7 +92,13 @@ constexpr std::string_view kUsage =
     "name's .vcf or .csv, else the contents) to the card file OUT, made when missing, in one\n"
     "rewrite; cards already in OUT are left out. When they would take OUT past 32767 cards,\n"
     "nothing is imported unless --fit imports the first ones that fit. Characters a classic OUT\n"
-    "cannot hold are refused as add refuses them; a new OUT is Unicode when they need it.\n";
+    "cannot hold are refused as add refuses them; a new OUT is Unicode when they need it.\n"
+    "Every rewrite of a card file keeps the version it replaces in the backups folder\n"
+    "($XDG_DATA_HOME/Quiddex/backups), the newest BackupsKept (10 unless the setting says\n"
+    "otherwise). backups lists a card file's backups, oldest first, numbered, with the time\n"
+    "each was replaced, its card count, size and path. restore puts backup BACKUP (its number\n"
+    "or path) in FILE's place, keeping FILE as it is as a backup, or with --as writes it to the\n"
+    "new file NEW (never over an existing file).\n";
 
 // The settings store quiddex-cli reads: the program's own, at the path the environment names
 // for this run (a caller running several commands in one process may name another between them).
@@ -95,6 +108,23 @@ SettingsStore& settingsStore() {
     if (!store || store->file() != path) store = std::make_unique<IniSettingsStore>(path);
     return *store;
 }
+
+// The settings' backups for one command: a backup that cannot be kept is told on standard
+// error, and the process's policy is as it was once the command is done.
+class BackupsForThisCommand {
+public:
+    BackupsForThisCommand(SettingsStore& store, std::ostream& err) : before_(backupPolicy()) {
+        BackupPolicy policy = readBackupPolicy(store);
+        policy.reportFailure = [&err](const std::string& reason) { err << kPrefix << "note: " << reason << '\n'; };
+        setBackupPolicy(std::move(policy));
+    }
+    ~BackupsForThisCommand() { setBackupPolicy(before_); }
+    BackupsForThisCommand(const BackupsForThisCommand&) = delete;
+    BackupsForThisCommand& operator=(const BackupsForThisCommand&) = delete;
+
+private:
+    BackupPolicy before_;
+};
 
 // The command line itself is wrong: reported with the usage text.
 class UsageError : public std::runtime_error {
@@ -143,12 +173,14 @@ struct CommandLine {
     // list: --filter TEXT, --texts.
     std::optional<std::string> filter;
     bool texts = false;
+    // restore: --as NEW.
+    std::optional<std::string> restoreAs;
 };
 
 using CommandRunner = void (*)(const CommandLine&, Terminal&);
 
 // The options a command takes besides --codepage, which every command takes.
-enum class Options { None, Search, Print, Import, Add, Export, ImportContacts, List };
+enum class Options { None, Search, Print, Import, Add, Export, ImportContacts, List, Restore };
 
 struct CommandEntry {
     std::string_view name;
@@ -169,6 +201,8 @@ void runPrint(const CommandLine&, Terminal&);
 void runImport(const CommandLine&, Terminal&);
 void runConvert(const CommandLine&, Terminal&);
 void runImportContacts(const CommandLine&, Terminal&);
+void runBackups(const CommandLine&, Terminal&);
+void runRestore(const CommandLine&, Terminal&);
 std::string oneLine(std::string_view text);
 
 constexpr CommandEntry kCommands[] = {
@@ -178,6 +212,7 @@ constexpr CommandEntry kCommands[] = {
     {"export", 2, 2, Options::Export, runExport},   {"print", 2, 2, Options::Print, runPrint},
     {"import", 2, 2, Options::Import, runImport},   {"convert", 1, 1, Options::None, runConvert},
     {"import-contacts", 2, 2, Options::ImportContacts, runImportContacts},
+    {"backups", 1, 1, Options::None, runBackups},   {"restore", 2, 2, Options::Restore, runRestore},
 };
 
 const CommandEntry& findCommand(std::string_view name) {
@@ -215,6 +250,7 @@ bool takeOption(CommandLine& line, Options options, const std::string& word,
         if (word == "--lossy") return line.lossy = true;
         return false;
     }
+    if (options == Options::Restore) return word == "--as" && once(line.restoreAs);
     if (options == Options::List) {
         if (word == "--filter") return once(line.filter);
         return word == "--texts" && (line.texts = true);
@@ -742,6 +778,79 @@ void runImport(const CommandLine& line, Terminal& term) {
     term.out << summaryLine(summary) << '\n';
 }
 
+// A backup's time of replacement in local time, as a clock on the wall shows it.
+std::string localTime(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+void runBackups(const CommandLine& line, Terminal& term) {
+    const fs::path file = requireFileName(line.operands[0]);
+    const std::vector<Backup> backups = listBackups(file);
+    if (backups.empty()) {
+        term.err << kPrefix << "note: no backups of " << file.string() << " are kept in "
+                 << backupFolderOf(file, backupPolicy().root).string() << '\n';
+        return;
+    }
+    BufferedOutput out(term.out);
+    int number = 0;
+    for (const Backup& backup : backups) {
+        std::string cards = "?";
+        try {
+            cards = cardsText(checkCardFile(backup.path).count);
+        } catch (const std::exception&) {
+            // A damaged backup is listed all the same; restoring it is refused with the reason.
+        }
+        out.text() += std::to_string(++number) + "  " + localTime(backup.replaced) + "  " + cards + "  " +
+                      std::to_string(backup.size) + " bytes  " + backup.path.string() + '\n';
+        out.lineDone();
+    }
+}
+
+// A backup named by its number in the list of `backups`, or by its path.
+fs::path chosenBackup(const fs::path& file, const std::string& given) {
+    if (!given.empty() && std::all_of(given.begin(), given.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        const std::vector<Backup> backups = listBackups(file);
+        const std::size_t number = given.size() > 6 ? 0 : std::stoul(given);
+        if (number < 1 || number > backups.size())
+            throw CommandError("there is no backup " + given + " of " + file.string() + " (quiddex-cli backups " +
+                               file.string() + " lists them)");
+        return backups[number - 1].path;
+    }
+    return requireFileName(given);
+}
+
+void runRestore(const CommandLine& line, Terminal&) {
+    const fs::path file = requireFileName(line.operands[0]);
+    const fs::path backup = chosenBackup(file, line.operands[1]);
+    if (!line.restoreAs) {
+        restoreCardFile(file, backup);
+        return;
+    }
+    const fs::path target = requireFileName(*line.restoreAs);
+    std::error_code ec;
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found)
+        throw CommandError(target.string() + " already exists; restore --as writes only a new file");
+    requireFolderOf(target);
+    if (checkCardFile(backup).isLegacy())
+        throw CommandError(backup.string() + " holds cards of the older layout");
+    // Whole or not at all: the copy takes the name only once it is complete, and never over a
+    // file made meanwhile.
+    const fs::path temporary = target.parent_path() / (temporaryNamePrefix(target) + "restore");
+    copyFileAtomically(backup, temporary);
+    try {
+        moveFileNoReplace(temporary, target);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
+    }
+}
+
 // The format of a contacts file: as --format says, else as its name's extension says, else a
 // vCard when its first line begins one.
 ContactFormat contactsFormat(const CommandLine& line, const fs::path& source) {
@@ -851,6 +960,7 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         const CommandEntry* entry = nullptr;
         CommandLine line = parseCommandLine(args, entry);
         applyCardTextSettings(readCardTextSettings(settingsStore()));
+        const BackupsForThisCommand backups(settingsStore(), err);
         // import's --codepage is the Cardfile file's; every other command's, the card file's.
         if (line.codePage && entry->options != Options::Import) setClassicCodePage(codePageNumber(*line.codePage));
         entry->run(line, term);

@@ -86,5 +86,9 @@ inline constexpr Setting MasterPassword{"MasterPassword"};
 inline constexpr Setting CodePage{"CodePage"};
 inline constexpr Setting NewFilesUnicode{"NewFilesUnicode"};
 
+// How many earlier versions of each card file are kept in the backups folder; empty: 10,
+// "0": none.
+inline constexpr Setting BackupsKept{"BackupsKept"};
+
 }  // namespace keys
 }  // namespace quiddex

@@ -26,11 +26,15 @@ namespace quiddex {
 namespace {
 
 // quiddex-cli reads the program's settings (the code page of classic files, Unicode for new
-// files): every test of this binary reads an empty settings folder of its own unless it names
-// another, never the settings of whoever runs the tests.
+// files) and keeps backups in the user's data folder: every test of this binary reads an empty
+// settings folder of its own unless it names another, and keeps its backups in a folder of its
+// own, never in those of whoever runs the tests.
 class PrivateSettingsFolder : public ::testing::Environment {
 public:
-    void SetUp() override { ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1); }
+    void SetUp() override {
+        ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder_.path() / "data").c_str(), 1);
+    }
 
 private:
     testing::TempDir folder_;
@@ -1273,6 +1277,52 @@ TEST_F(ContactsCli, ExportedContactsComeBackByteForByte) {
         {"import-contacts", path("out"), path("x.quidx"), "--format", "text"},
     };
     for (const auto& args : wrong) EXPECT_EQ(runTool(args).status, 2) << describe(args);
+}
+
+}  // namespace
+}  // namespace quiddex
+
+namespace quiddex {
+namespace {
+
+// backups lists what the rewrites kept; restore puts a version back, by number or path, over
+// the file (which is kept in turn) or into a new file only.
+TEST(Cli, BackupsListTheVersionsKeptAndRestoreBringsOneBack) {
+    TempDir dir;
+    const ScopedEnvironment data("XDG_DATA_HOME", (dir / "data").string());
+    const std::string cards = (dir / "cards.quidx").string();
+    EXPECT_EQ(runTool({"backups", cards}).out, "");  // no file, no backups yet
+    runTool({"add", cards, "Bob", "b"});
+    runTool({"add", cards, "Ann", "a"});  // a rewrite: keeps the file with Bob alone
+    runTool({"remove", cards, "1"});      // keeps Ann and Bob
+
+    CliResult listed = runTool({"backups", cards});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(lines, row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 2u) << listed.out;
+    EXPECT_EQ(rows[0].rfind("1  ", 0), 0u);
+    EXPECT_NE(rows[0].find("  1 card  670 bytes  " + (dir / "data" / "Quiddex" / "backups").string()), std::string::npos)
+        << rows[0];
+    EXPECT_NE(rows[1].find("  2 cards  1340 bytes  "), std::string::npos) << rows[1];
+
+    EXPECT_EQ(runTool({"restore", cards, "2"}).status, 0);
+    EXPECT_EQ(runTool({"list", cards}).out, "Ann\nBob\n");
+    const std::string kept = runTool({"backups", cards}).out;  // the two, and Bob alone kept in turn
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 3) << kept;
+
+    const std::string copy = (dir / "copy.quidx").string();
+    const std::string first = rows[0].substr(rows[0].rfind("  ") + 2);
+    EXPECT_EQ(runTool({"restore", cards, first, "--as", copy}).status, 0);
+    EXPECT_EQ(runTool({"list", copy}).out, "Bob\n");
+    CliResult again = runTool({"restore", cards, "1", "--as", copy});
+    EXPECT_NE(again.status, 0);
+    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+    CliResult missing = runTool({"restore", cards, "9"});
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.err.find("there is no backup 9"), std::string::npos) << missing.err;
+    EXPECT_EQ(runTool({"list", cards}).out, "Ann\nBob\n");
 }
 
 }  // namespace
