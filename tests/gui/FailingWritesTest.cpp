@@ -90,6 +90,8 @@ protected:
             for (const auto& entry : fs::directory_iterator(folder))
                 if (entry.is_regular_file() && entry.path().filename() != "settings.ini") fs::remove(entry.path());
         }
+        // The versions earlier runs kept would take the small disk's room.
+        fs::remove_all(dir.path() / "data" / "Quiddex" / "backups");
         cards = defaultFile(manyCards());
         settings = std::make_unique<IniSettingsStore>(dir / "settings.ini");
         app = std::make_unique<App>(*settings, prompter, os);
