@@ -5,6 +5,7 @@
 #include "BenchKit.h"
 
 #include "cardstore/CardFile.h"
+#include "cardstore/CardFileBackups.h"
 #include "cardstore/CardSearch.h"
 #include "cardstore/LegacyCardFile.h"
 #include "cardstore/TextCodec.h"
@@ -169,6 +170,23 @@ int main() {
                                      [&] { insertRecord(f.work, middleCard(kRoomCount)); },
                                      [&] { restoreFile(f.room, f.work); });
 
+        // The same insert keeping the version it replaces (a second name for it) beside the
+        // insert keeping none. Five are kept, so that the later runs also remove the oldest.
+        constexpr int kKeptHere = 5;
+        const BackupPolicy keeping{f.folder / "backups", kKeptHere, {}};
+        Pair backedUp = compareMedians(
+            [&] {
+                setBackupPolicy({});
+                insertRecord(f.work, middleCard(kRoomCount));
+            },
+            [&] {
+                setBackupPolicy(keeping);
+                insertRecord(f.work, middleCard(kRoomCount));
+            },
+            [&] { restoreFile(f.room, f.work); });
+        const std::size_t backupsKept = listBackups(f.work).size();  // under the keeping policy, the last set
+        setBackupPolicy({});
+
         Pair remove = compareMedians([&] { rawCopy(f.work, f.copyTarget); },
                                      [&] { removeRecord(f.work, middle); },
                                      [&] { restoreFile(f.full, f.work); });
@@ -226,6 +244,8 @@ int main() {
         std::printf("  %-50s %9.2fx\n", "  that is, times the raw read", touchTitles / listing.baseline);
         timeLine("raw durable copy, " + std::to_string(kRoomCount) + " cards", insert.baseline);
         timeLine("insertRecord, middle title", insert.operation);
+        timeLine("insertRecord, middle title, no backup (beside the next)", backedUp.baseline);
+        timeLine("insertRecord, middle title, backup kept", backedUp.operation);
         timeLine("raw durable copy, " + std::to_string(kFullCount) + " cards", remove.baseline);
         timeLine("removeRecord, middle card", remove.operation);
         timeLine("raw durable copy, " + std::to_string(kFullCount) + " cards", exporting.baseline);
@@ -262,6 +282,9 @@ int main() {
         report.note("   first listing on fresh memory", fresh);
         report.ratio("2a insertRecord middle / raw durable copy", insert.ratio(), 2.0);
         report.ratio("2b removeRecord middle / raw durable copy", remove.ratio(), 2.0);
+        report.ratio("   insertRecord middle, backup kept / none kept", backedUp.ratio(), 1.1);
+        report.row("   backups of the file after " + std::to_string(kRuns + 1) + " inserts", std::to_string(backupsKept),
+                   "<= " + std::to_string(kKeptHere), backupsKept <= static_cast<std::size_t>(kKeptHere));
         report.ratio("3  CountCards 32,767 cards / 1 card", counting.ratio(), 1.5);
         // Growth per card between the two sizes: a title kept is 64 bytes plus its string's
         // bookkeeping; holding the file would be 670 or more.
