@@ -14,6 +14,7 @@
 
 #include "cardstore/AtomicFile.h"
 #include "cardstore/CardFile.h"
+#include "cardstore/CardFileBackups.h"
 #include "fixtures/TestFiles.h"
 #include "platform/FileAccess.h"
 #include "settings/SettingsStore.h"
@@ -40,6 +41,16 @@ namespace {
 
 using namespace quiddex::testing;
 using Clock = std::chrono::steady_clock;
+
+// The versions rewrites keep go to a folder of this run's own, never to the user's.
+class PrivateDataFolder : public ::testing::Environment {
+public:
+    void SetUp() override { ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1); }
+
+private:
+    TempDir folder_;
+};
+[[maybe_unused]] ::testing::Environment* const kPrivateData = ::testing::AddGlobalTestEnvironment(new PrivateDataFolder);
 
 constexpr int kCards = 20000;
 constexpr int kKillsPerWrite = 200;
@@ -93,6 +104,22 @@ int waitFor(pid_t pid) {
 }
 
 bool finishedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Every version a rewrite kept under `root` is whole: the version the writes replace, kept as a
+// second name for it or a whole copy, beside temporary files the next writer clears. Empty when
+// so, else what is wrong.
+std::string backupsAreWhole(const fs::path& root, const fs::path& replaced) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const std::string name = it->path().filename().string();
+        if (name.rfind(".qdx-", 0) == 0) continue;
+        if (!fs::equivalent(it->path(), replaced) && readBytes(it->path()) != readBytes(replaced))
+            return "the backup " + name + " is not the version replaced";
+    }
+    return {};
+}
 
 // One write to be cut short, and what it must leave.
 struct KilledWrite {
@@ -230,6 +257,9 @@ protected:
 };
 
 TEST_F(KilledWriterTest, CliAddAndRemoveLeaveTheOldFileOrTheNew) {
+    // The versions the rewrites keep go to a folder of this test's own, beside the card file.
+    TempDir data;
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", data.path().string());
     const fs::path file = dir / "cards.quidx";
     const std::string original = cardFileBytes(numberedCards(kCards));
     // A rewrite renames a new file over the card file and never writes into the old one, so
@@ -249,13 +279,19 @@ TEST_F(KilledWriterTest, CliAddAndRemoveLeaveTheOldFileOrTheNew) {
         if (!fs::exists(file)) writeBytes(file, original);
         if (fs::file_size(file) != original.size()) fs::resize_file(file, original.size());
     };
+    // The old file, and no versions kept but those this run's rewrite keeps of it.
+    auto freshStart = [&] {
+        fs::remove_all(data.path() / "Quiddex");
+        linkTheOldFile();
+    };
     auto rewriteOnce = [&] { ASSERT_TRUE(finishedWell(waitFor(startCli({"remove", file.string(), "1"})))); };
     const KilledWrite writes[] = {
         // A title in the middle, so the whole file is written again.
-        {"add", file, {"cards.quidx"}, linkTheOldFile,
-         [&] { return startCli({"add", file.string(), "Card 10001", "new"}); }, rewriteOnce},
-        {"remove", file, {"cards.quidx"}, linkTheOldFile, [&] { return startCli({"remove", file.string(), "3"}); },
-         rewriteOnce},
+        {"add", file, {"cards.quidx"}, freshStart,
+         [&] { return startCli({"add", file.string(), "Card 10001", "new"}); }, rewriteOnce,
+         [&] { return backupsAreWhole(data.path(), untouched); }},
+        {"remove", file, {"cards.quidx"}, freshStart, [&] { return startCli({"remove", file.string(), "3"}); },
+         rewriteOnce, [&] { return backupsAreWhole(data.path(), untouched); }},
         // The greatest title, written in place at the end.
         {"add at the end", file, {"cards.quidx"}, cutBack,
          [&] { return startCli({"add", file.string(), "Zebra", "new"}); }, rewriteOnce},
@@ -276,6 +312,11 @@ TEST_F(KilledWriterTest, KilledBeforeAnyFileCallTheWriteIsOldOrNew) {
         IniSettingsStore(settings).StoreSetting("Quiddex", "Settings", "Colors", "255, 0, 0");
     };
     const std::vector<std::string> names{"cards.quidx", "settings.ini"};
+    // The card file's rewrites keep the version they replace, and remove the oldest beyond three.
+    TempDir backups;
+    const fs::path pristine = backups / "pristine";
+    writeBytes(pristine, original);
+    setBackupPolicy({backups / "kept", 3, {}});
     struct Write {
         std::string name;
         fs::path target;
@@ -291,8 +332,10 @@ TEST_F(KilledWriterTest, KilledBeforeAnyFileCallTheWriteIsOldOrNew) {
     for (const Write& w : writes) {
         std::vector<std::string> expected = names;
         if (w.target == copy) expected.push_back("copy.quidx");
-        killBeforeEachFileCall(w.name, w.target, expected, resetCards, w.work);
+        killBeforeEachFileCall(w.name, w.target, expected, resetCards, w.work,
+                               [&] { return backupsAreWhole(backups / "kept", pristine); });
     }
+    setBackupPolicy({});
 }
 
 TEST_F(KilledWriterTest, SettingsAndSaveAsCopyLeaveTheOldFileOrTheNew) {
