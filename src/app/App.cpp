@@ -4,6 +4,7 @@
 #include "settings/BackupSettings.h"
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
+#include "ui/common/DesktopTrash.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/looks/FontChooser.h"
@@ -44,6 +45,8 @@ App::App(SettingsStore& settings, Prompter& prompter, const OsVersion& os)
       clipboard_(systemClipboard_.get()),
       systemFontChooser_(std::make_unique<DialogFontChooser>()),
       fontChooser_(systemFontChooser_.get()),
+      desktopTrash_(std::make_unique<DesktopTrash>()),
+      trash_(desktopTrash_.get()),
       dataFolders_(installedDataFolders()) {}
 
 App::~App() = default;

@@ -1,6 +1,7 @@
 #pragma once
 // The context every window reaches the others through: the shared state, the settings store,
-// the prompter, the operating-system and clipboard seams, and the main window once it exists.
+// the prompter, the operating-system, clipboard and trash seams, and the main window once it
+// exists.
 
 #include "settings/SettingKeys.h"
 #include "app/SharedState.h"
@@ -18,6 +19,7 @@ class SettingsStore;
 class Prompter;
 class OsVersion;
 class Clipboard;
+class Trash;
 class FontChooser;
 class quidxmain;
 
@@ -47,6 +49,10 @@ public:
     // the App.
     FontChooser& fontChooser() { return *fontChooser_; }
     void useFontChooser(FontChooser& chooser) { fontChooser_ = &chooser; }
+    // The desktop's trash unless another was put in its place (tests); that one must stay as
+    // long as the windows may use it.
+    Trash& trash() { return *trash_; }
+    void useTrash(Trash& trash) { trash_ = &trash; }
 
     // The one way to the settings store. Both use the application and section named in
     // SettingApp and SettingSection and leave the key and the value in SettingKey and
@@ -99,6 +105,8 @@ private:
     Clipboard* clipboard_;
     std::unique_ptr<FontChooser> systemFontChooser_;
     FontChooser* fontChooser_;
+    std::unique_ptr<Trash> desktopTrash_;
+    Trash* trash_;
     std::unique_ptr<quidxmain> main_;
     bool settingsFailureShown_ = false;
     QStringList dataFolders_;

@@ -1,5 +1,6 @@
 #include "FileWindowsFixture.h"
 
+#include "ui/common/DesktopTrash.h"
 #include "ui/files/quidxDeleteFile.h"
 #include "ui/files/DialogSupport.h"
 #include "ui/files/quidxSaveAs.h"
@@ -280,10 +281,27 @@ TEST_F(SaveAsTest, CloseButtonAndEscapeInTheFolderListClose) {
 
 // ---- Delete ----
 
+// A trash that takes nothing: known before the question, or only once the file is sent.
+class RefusingTrash : public Trash {
+public:
+    bool canTake(const QString&) const override { return saysItTakes; }
+    bool moveToTrash(const QString& path) override {
+        sent << path;
+        return false;
+    }
+
+    bool saysItTakes = false;
+    QStringList sent;
+};
+
 class DeleteTest : public FileWindowsFixture {
 protected:
     void SetUp() override {
         FileWindowsFixture::SetUp();
+        // The trash is the temporary folder's, and so is the home: the files are the home's.
+        fs::create_directories(dir / "data");
+        home_.emplace("HOME", dir.path().string());
+        dataHome_.emplace("XDG_DATA_HOME", (dir / "data").string());
         open = launchWith({{"Ann", "1"}});
         files->mnuDeleteFile_Click();
         window = files->deleteFileWindow();
@@ -296,8 +314,19 @@ protected:
         QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
     }
 
+    void TearDown() override {
+        FileWindowsFixture::TearDown();
+        dataHome_.reset();
+        home_.reset();
+    }
+
     fs::path open;
     quidxDeleteFile* window = nullptr;
+    const fs::path trashFiles = dir / "data" / "Trash" / "files";
+    const fs::path trashInfo = dir / "data" / "Trash" / "info";
+
+private:
+    std::optional<ScopedEnvironment> home_, dataHome_;
 };
 
 // The names are typed in the program's folder, beside the folder that holds the files.
@@ -414,6 +443,8 @@ TEST_F(DeleteTest, FailedDeletionNamesTheFileAndTheReason) {
         deleteNamed(c.name);
         auto shown = prompter.take();
         ASSERT_EQ(shown.size(), 2u);
+        // What is no file gets the plain question: nothing goes for good.
+        EXPECT_EQ(shown[0].text, "Are you sure you want to delete\r" + joinPath(qpath(dir.path()), c.name));
         EXPECT_EQ(shown[1].text, "Cannot delete " + joinPath(qpath(dir.path()), c.name) + "\r" + c.reason);
         EXPECT_EQ(shown[1].icon, PromptIcon::Exclamation);
         EXPECT_EQ(shown[1].title, "Quiddex");
@@ -421,6 +452,116 @@ TEST_F(DeleteTest, FailedDeletionNamesTheFileAndTheReason) {
     }
     EXPECT_TRUE(fs::exists(dir / "folder" / "inside.quidx"));
     EXPECT_EQ(state().CurrentFile, qpath(open));
+}
+
+TEST_F(DeleteTest, TheTrashTakesTheCardFileWithTheCopyItsConversionKept) {
+    struct Case {
+        std::vector<std::string> beside;
+        std::string deleted;
+        bool backupGoes;
+    };
+    const std::vector<Case> cases = {
+        {{"one.quidx", "one.bak"}, "one.quidx", true},
+        {{"two.quodx", "two.bak"}, "two.quodx", true},
+        // Either card file may be the one the copy was kept of: it stays with the one left.
+        {{"three.quidx", "three.quodx", "three.bak"}, "three.quodx", false},
+        // A file of another kind is no card file that was converted.
+        {{"four.txt", "four.bak"}, "four.txt", false},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : c.beside) writeBytes(dir / name, name);
+        prompter.answer(PromptAnswer::Yes);
+        deleteNamed(QString::fromStdString(c.deleted));
+        EXPECT_EQ(onlyPrompt().text, "Are you sure you want to delete\r" + qpath(dir / c.deleted));
+        for (const std::string& name : c.beside) {
+            const bool goes = name == c.deleted || (name.ends_with(".bak") && c.backupGoes);
+            EXPECT_EQ(fs::exists(dir / name), !goes) << name;
+            EXPECT_EQ(fs::exists(trashFiles / name), goes) << name;
+            if (!goes) continue;
+            EXPECT_EQ(readBytes(trashFiles / name), name);
+            // Where it came from, for the desktop to put it back.
+            const std::string info = readBytes(trashInfo / (name + ".trashinfo"));
+            EXPECT_NE(info.find("\nPath=" + (dir / name).string() + "\n"), std::string::npos) << name << ": " << info;
+        }
+    }
+    EXPECT_TRUE(window->txtFileDelete->text().isEmpty());
+    EXPECT_EQ(window->File1->fileNames(), QStringList({"cards.quidx", "three.quidx"}));
+}
+
+TEST_F(DeleteTest, WhereNoTrashTakesTheFileTheQuestionSaysItGoesForGood) {
+    RefusingTrash trash;
+    app->useTrash(trash);
+    const fs::path file = dir / "gone.quidx";
+    writeBytes(file, "x");
+    writeBytes(dir / "gone.bak", "copy");
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        prompter.answer(answer);
+        deleteNamed("gone.quidx");
+        EXPECT_EQ(onlyPrompt().text, "Are you sure you want to delete\r" + qpath(file) +
+                                         "\rThere is no trash for this file: it will be deleted for good.");
+        EXPECT_EQ(fs::exists(file), answer == PromptAnswer::No);
+    }
+    // The file alone goes, as it always did; the trash is never sent it.
+    EXPECT_TRUE(fs::exists(dir / "gone.bak"));
+    EXPECT_TRUE(trash.sent.isEmpty());
+    EXPECT_TRUE(window->txtFileDelete->text().isEmpty());
+}
+
+TEST_F(DeleteTest, AFileTheTrashTurnsAwayGoesForGoodOnlyWhenTheUserAgreesAgain) {
+    RefusingTrash trash;
+    trash.saysItTakes = true;
+    app->useTrash(trash);
+    const fs::path file = dir / "kept.quidx";
+    writeBytes(file, "x");
+    for (PromptAnswer again : {PromptAnswer::No, PromptAnswer::Yes}) {
+        prompter.answer(PromptAnswer::Yes);
+        prompter.answer(again);
+        deleteNamed("kept.quidx");
+        auto shown = prompter.take();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].text, "Are you sure you want to delete\r" + qpath(file));
+        EXPECT_EQ(shown[1].text, shown[0].text + "\rThe trash did not take this file: it will be deleted for good.");
+        EXPECT_EQ(shown[1].buttons, PromptButtons::YesNo);
+        EXPECT_EQ(fs::exists(file), again == PromptAnswer::No);
+        EXPECT_EQ(window->txtFileDelete->text().isEmpty(), again == PromptAnswer::Yes);
+    }
+    EXPECT_EQ(trash.sent, QStringList({qpath(file), qpath(file)}));
+}
+
+// The desktop's trash is asked before the question; QFile::moveToTrash is never let loose on a
+// trash that cannot take the file (it would fill the current folder or try names without end).
+TEST(DesktopTrash, TakesOnlyFilesItCanRenameIntoATrash) {
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "folder");
+    const fs::path file = dir / "a.quidx";
+    writeBytes(file, "x");
+    ScopedEnvironment home("HOME", dir.path().string());
+    ScopedEnvironment dataHome("XDG_DATA_HOME", (dir / "data").string());
+    DesktopTrash trash;
+    EXPECT_TRUE(trash.canTake(qpath(file)));
+    EXPECT_FALSE(trash.canTake(qpath(dir / "folder")));
+    EXPECT_FALSE(trash.canTake(qpath(dir / "missing.quidx")));
+
+    // Home trashes that cannot take it: one that cannot be made, its parent folder missing, and
+    // one on another file system than the file (where the machine has one to try).
+    std::vector<fs::path> homeTrashes = {dir / "no" / "data"};
+    std::optional<TempDir> otherDisk;
+    if (fs::is_directory("/dev/shm")) {
+        ScopedEnvironment tmp("TMPDIR", "/dev/shm");
+        otherDisk.emplace();
+        if (fileStatus(otherDisk->path())->st_dev != fileStatus(dir.path())->st_dev)
+            homeTrashes.push_back(otherDisk->path());
+    }
+    for (const fs::path& dataHomeNow : homeTrashes) {
+        ScopedEnvironment elsewhere("XDG_DATA_HOME", dataHomeNow.string());
+        EXPECT_FALSE(trash.canTake(qpath(file))) << dataHomeNow;
+        EXPECT_FALSE(trash.moveToTrash(qpath(file))) << dataHomeNow;
+        EXPECT_TRUE(fs::exists(file));
+    }
+
+    ASSERT_TRUE(trash.moveToTrash(qpath(file)));
+    EXPECT_TRUE(fs::exists(dir / "data" / "Trash" / "files" / "a.quidx"));
 }
 
 TEST_F(DeleteTest, EscapeInEitherListCloses) {

@@ -1,9 +1,11 @@
 #include "ui/files/quidxDeleteFile.h"
 
 #include "app/App.h"
+#include "cardstore/CardFile.h"
 #include "settings/SettingKeys.h"
 #include "platform/FileAccess.h"
 #include "platform/FileIdentity.h"
+#include "ui/common/DesktopTrash.h"
 #include "ui/common/FileBrowser.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
@@ -11,6 +13,7 @@
 #include "ui/main/quidxmain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace quiddex {
 namespace {
@@ -37,6 +41,34 @@ QString removeFileGivingReason(const QString& path) {
     } catch (const FileError& e) {
         return QString::fromLocal8Bit(std::strerror(e.error()));
     }
+}
+
+// Said under the question when the file cannot go to the trash: when no trash will take it, and
+// when the trash turned it away after all.
+const QString kNoTrashLine = QStringLiteral("There is no trash for this file: it will be deleted for good.");
+const QString kTrashRefusedLine = QStringLiteral("The trash did not take this file: it will be deleted for good.");
+
+QString deleteQuestion(const QString& target) { return QStringLiteral("Are you sure you want to delete\r") + target; }
+
+bool hasCardFileExtension(const QString& path) {
+    for (const QString& pattern : kCardFilePatterns.split(QLatin1Char(';')))
+        if (path.endsWith(pattern.mid(1))) return true;
+    return false;
+}
+
+// The copy a conversion kept of the card file (legacyBackupPath), which goes to the trash with
+// it; nothing when there is none, or when it may be the copy of the card file of the other
+// generation beside it, whose copy has the same name.
+std::optional<QString> backupGoingAlong(const QString& cardFile) {
+    if (!hasCardFileExtension(cardFile)) return std::nullopt;
+    const QString backup = QFile::decodeName(legacyBackupPath(toPath(cardFile)).c_str());
+    if (!QFileInfo(backup).isFile()) return std::nullopt;
+    const QString stem = backup.chopped(qsizetype(std::strlen(".bak")));
+    for (const QString& pattern : kCardFilePatterns.split(QLatin1Char(';'))) {
+        const QString sibling = stem + pattern.mid(1);
+        if (QFileInfo::exists(sibling) && !namesSameFile(sibling, cardFile)) return std::nullopt;
+    }
+    return backup;
 }
 
 }  // namespace
@@ -106,13 +138,30 @@ void quidxDeleteFile::cmdDelete_Click() {
         ask.inform(kProgramTitle, QStringLiteral("You will need to reset your default file"));
         WriteDefaultFileToRegistry();
     }
-    if (!ask.askYesNo(kProgramTitle, QStringLiteral("Are you sure you want to delete\r") + target)) return;
+    // Whether the trash takes the file is known before asking, so that the question can say when
+    // it will not. A name that is no file (nothing, a folder) gets the plain question, and after
+    // it the reason it cannot go.
+    Trash& trash = app_.trash();
+    const bool isFile = QFileInfo(target).isFile();
+    const bool toTrash = isFile && trash.canTake(target);
+    QString question = deleteQuestion(target);
+    if (isFile && !toTrash) question += QLatin1Char('\r') + kNoTrashLine;
+    if (!ask.askYesNo(kProgramTitle, question)) return;
 
-    const QString failure = removeFileGivingReason(target);
-    if (!failure.isEmpty()) {
-        ask.inform(kProgramTitle, QStringLiteral("Cannot delete ") + target + QLatin1Char('\r') + failure,
-                   PromptIcon::Exclamation);
-        return;
+    const std::optional<QString> backup = toTrash ? backupGoingAlong(target) : std::nullopt;
+    if (toTrash && trash.moveToTrash(target)) {
+        // A backup the trash will not take stays beside where the card file was.
+        if (backup && trash.canTake(*backup)) trash.moveToTrash(*backup);
+    } else {
+        // The file is still there: it goes for good only once the user knows and agrees.
+        if (toTrash && !ask.askYesNo(kProgramTitle, deleteQuestion(target) + QLatin1Char('\r') + kTrashRefusedLine))
+            return;
+        const QString failure = removeFileGivingReason(target);
+        if (!failure.isEmpty()) {
+            ask.inform(kProgramTitle, QStringLiteral("Cannot delete ") + target + QLatin1Char('\r') + failure,
+                       PromptIcon::Exclamation);
+            return;
+        }
     }
     txtFileDelete->clear();
     File1->refresh();

@@ -1,6 +1,7 @@
 #pragma once
-// File > Delete: removes a file from disk, never the open one, and clears the default-file
-// setting when the default file goes.
+// File > Delete: moves a file to the desktop's trash (a card file with the copy a conversion kept
+// of it), or removes it for good where no trash takes it, saying so first; never the open file.
+// Clears the default-file setting when the default file goes.
 
 #include <QWidget>
 
@@ -22,7 +23,8 @@ class quidxDeleteFile : public QWidget {
 public:
     quidxDeleteFile(App& app, quidxmain& main, QWidget* parent = nullptr);
 
-    // Deletes the file named in txtFileDelete inside the folder shown, after asking.
+    // Deletes the file named in txtFileDelete inside the folder shown, after asking: to the trash,
+    // or for good when the question said so.
     void cmdDelete_Click();
 
     // The DefaultFile setting; empty when there is none.
