@@ -20,6 +20,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
+#include "ui/main/CardChanges.h"
 #include "ui/main/TitleListModel.h"
 
 #include "ui/common/DesignFonts.h"
@@ -49,6 +50,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtMath>
 
 #include <algorithm>
@@ -152,6 +154,8 @@ quidxmain::~quidxmain() {
     // QWidget's destructor closes the window, which takes the focus off a toolbar button; the
     // button's signal must not reach this window once its own part is gone.
     for (PictureButton* button : buttons_) button->disconnect(this);
+    // The stack empties itself as it goes, after the menu items it names changes in.
+    changes_->disconnect(this);
 }
 
 void quidxmain::buildControls() {
@@ -386,6 +390,9 @@ void quidxmain::buildMenus() {
     addItem(mnuFile, "mnuExit", QStringLiteral("E&xit"));
 
     QMenu* edit = addMenu(nullptr, "mnuEdit", QStringLiteral("&Edit"));
+    addItem(edit, "mnuUndo", QStringLiteral("&Undo"));
+    addItem(edit, "mnuRedo", QStringLiteral("&Redo"));
+    edit->addSeparator();
     addItem(edit, "mnuCut", QStringLiteral("Cu&t"));
     addItem(edit, "mnuCopy", QStringLiteral("&Copy"));
     addItem(edit, "mnuPaste", QStringLiteral("&Paste"));
@@ -453,6 +460,7 @@ void quidxmain::connectCommands() {
         showSearch();
     });
     connectTitleFilter();
+    connectUndo();
 
     // File commands leave the shown card: one being retitled goes back into the file first.
     auto leavingCard = [this](std::function<void()> command) {
@@ -589,6 +597,7 @@ void quidxmain::showOpenedFile(const QString& path) {
     s_.CurrentCard = 0;
     emptyBoxes();
     putAwayTitleFilter();
+    changes_->clear();
     RefreshFileNameBox();
     RefreshList();
     lblViewing->clear();
@@ -599,6 +608,7 @@ void quidxmain::showNoFile() {
     s_.CurrentCard = 0;
     emptyBoxes();
     putAwayTitleFilter();
+    changes_->clear();
     titles_->clear();
     lblFileName->clear();
     lblViewing->clear();
@@ -701,6 +711,7 @@ bool quidxmain::storeNewCard() {
         updateActionStates();
         return false;
     }
+    if (shownRecord_) recordCardChange(new CardAdded(toPath(s_.CurrentFile), *shownRecord_));
     setMode(EditMode::Browsing);
     SetHScroll();
     return true;

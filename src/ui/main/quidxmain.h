@@ -20,6 +20,7 @@
 namespace quiddex {
 
 class App;
+class CardChange;
 class TitleFilter;
 class TitleFilterBar;
 class TitleList;
@@ -44,6 +45,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QTimer;
+class QUndoStack;
 
 namespace quiddex {
 
@@ -238,6 +240,16 @@ public:
     void closeTitleFilter();
     TitleFilter& titleFilter() { return *filter_; }
 
+    // Undo and Redo of the changes the window made to the open card file, newest first, for as
+    // long as the file is open (Edit > Undo, Ctrl+Z where no text box has the focus). An edit
+    // under way ends first, as choosing another title ends it, and the shown card is written
+    // back; then the change is undone in the file and the card it restores is shown. When the
+    // file was changed by another program meanwhile, nothing is written, the user is told, and
+    // the changes made before can no longer be undone.
+    void undoCardChange();
+    void redoCardChange();
+    QUndoStack& cardChanges() { return *changes_; }
+
 signals:
     void modeChanged(EditMode mode);
 
@@ -327,6 +339,12 @@ private:
     void setProgress(int done, int total);
     // How far the title list must scroll sideways to show its longest title, in pixels.
     int listExtent(const TitleList& titles) const;
+    // A change just made to the open file, for Undo.
+    void recordCardChange(CardChange* change);
+    void connectUndo();
+    bool readyForUndo();
+    // The card a change undone or redone ("undone", "redone") restored, or what went wrong.
+    void showAfterCardChange(const CardChange& change, const QString& done);
     // The filter's box over the list, its menu items, and what the window does when it applies.
     void buildTitleFilter();
     void connectTitleFilter();
@@ -364,6 +382,7 @@ private:
     SharedState& s_;
     TitleListModel* titles_ = nullptr;
     TitleFilter* filter_ = nullptr;
+    QUndoStack* changes_ = nullptr;
     TitleFilterBar* filterBar_ = nullptr;
     QHash<QString, QAction*> items_;
     QHash<QString, QMenu*> menus_;

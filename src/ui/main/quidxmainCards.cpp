@@ -10,6 +10,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Yield.h"
+#include "ui/main/CardChanges.h"
 #include "ui/main/TitleFilter.h"
 #include "ui/main/TitleFilterModel.h"
 #include "ui/main/TitleListModel.h"
@@ -187,6 +188,7 @@ bool quidxmain::UpdateCurrentRecord() {
         // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
         // either; the edits would be lost without a word.
         writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record, shownRecord_);
+        if (record != *shownRecord_) recordCardChange(new CardWrittenBack(toPath(s_.CurrentFile), *shownRecord_, record));
         shownRecord_ = record;
         return true;
     } catch (const CardFileChangedError&) {

@@ -8,6 +8,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
 #include "ui/common/Twips.h"
+#include "ui/main/CardChanges.h"
 #include "ui/main/TitleFilter.h"
 #include "ui/main/TitleFilterModel.h"
 #include "ui/main/TitleListModel.h"
@@ -89,7 +90,11 @@ void quidxmain::SaveCard(SaveForm form) {
             stayRetitling();
             return;
         }
-    } else if (const SaveOutcome saved = saveBoxes(); saved != SaveOutcome::Stored && isAdding()) {
+        if (saved == SaveOutcome::Stored && cardOutOfFile_ && shownRecord_)
+            recordCardChange(new CardRetitled(toPath(s_.CurrentFile), *cardOutOfFile_, *shownRecord_));
+    } else if (const SaveOutcome saved = saveBoxes(); saved == SaveOutcome::Stored) {
+        if (shownRecord_) recordCardChange(new CardAdded(toPath(s_.CurrentFile), *shownRecord_));
+    } else if (isAdding()) {
         if (saved == SaveOutcome::KeptInBoxes) {
             // The user keeps the new card to change its text: it is still being added.
             updateActionStates();
@@ -219,7 +224,9 @@ void quidxmain::DeleteListedCard() {
 
 void quidxmain::removeShownCard() {
     try {
+        const std::optional<StoredCard> removed = shownRecord_;
         RemoveCurrentCard();
+        if (removed) recordCardChange(new CardDeleted(toPath(s_.CurrentFile), *removed));
         RefreshList();
         // Under a filter the card shown next is the next one listed, when any is.
         if (filter_->active() && titles_->count() > 0)

@@ -16,6 +16,7 @@
 #include "ui/main/quidxmain.h"
 
 #include <QActionGroup>
+#include <QUndoStack>
 #include <QFile>
 #include <QMenu>
 #include <QLabel>
@@ -72,6 +73,8 @@ bool quidxmain::convertOpenFileToUnicode() {
                                PromptIcon::Exclamation);
         return false;
     }
+    // The changes made before name cards of the classic layout, which the file no longer holds.
+    changes_->clear();
     // The cards lie in the Unicode title order now: the shown card is found again by its text.
     if (cardOutOfFile_ && cardOutOfFile_->layout() == RecordLayout::Classic)
         cardOutOfFile_ = StoredCard(asUnicodeCard(*cardOutOfFile_));
