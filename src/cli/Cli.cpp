@@ -416,7 +416,11 @@ void requireFolderOf(const fs::path& file) {
 void bringUpToDate(const fs::path& file, const CardFileCheck& check, std::ostream& err) {
     if (!check.isLegacy()) return;
     fs::path backup = legacyBackupPath(file);
-    if (sameFile(backup, file)) {
+    // A link named like the copy that leads to the card file would have the copy written through
+    // it. A second name a conversion killed before its end left (a hard link) is no such thing:
+    // the conversion names the old file anew and only then puts the new one in place.
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(backup, ec)) && sameFile(backup, file)) {
         throw CommandError(backup.string() + " is the card file itself, so it cannot take the "
                            "backup copy of the older layout");
     }
@@ -518,7 +522,11 @@ std::string codePageName() { return classicCodePage().displayName(); }
 // Makes a classic file a Unicode one, telling where the classic file was kept.
 void convertWithNote(const fs::path& file, std::ostream& err) {
     fs::path backup = legacyBackupPath(file);
-    if (sameFile(backup, file)) {
+    // A link named like the copy that leads to the card file would have the copy written through
+    // it. A second name a conversion killed before its end left (a hard link) is no such thing:
+    // the conversion names the old file anew and only then puts the new one in place.
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(backup, ec)) && sameFile(backup, file)) {
         throw CommandError(backup.string() + " is the card file itself, so it cannot take the copy of the classic file");
     }
     convertToUnicode(file, [&](const fs::path& copy) {

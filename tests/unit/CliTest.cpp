@@ -1327,3 +1327,25 @@ TEST(Cli, BackupsListTheVersionsKeptAndRestoreBringsOneBack) {
 
 }  // namespace
 }  // namespace quiddex
+
+namespace quiddex {
+namespace {
+
+// A conversion killed between naming the old file ".bak" and putting the new one in place
+// leaves the ".bak" a second name of the card file: the next conversion goes through, and its
+// ".bak" is the classic file.
+TEST(Cli, ConvertGoesThroughTheSecondNameAKilledConversionLeft) {
+    TempDir dir;
+    const fs::path file = dir / "cards.quidx";
+    writeCardFile(file, {{"Apple", "red"}, {"Banana", "yellow"}});
+    const std::string classic = readBytes(file);
+    fs::create_hard_link(file, dir / "cards.bak");
+    const CliResult converted = runTool({"convert", file.string()});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(checkCardFile(file).isUnicode());
+    EXPECT_EQ(readBytes(dir / "cards.bak"), classic);
+    EXPECT_FALSE(fs::equivalent(file, dir / "cards.bak"));
+}
+
+}  // namespace
+}  // namespace quiddex
