@@ -636,6 +636,37 @@ void restoreCardFile(const fs::path& file, const fs::path& from) {
     commitRewrite(out, file);
 }
 
+namespace {
+
+[[noreturn]] void throwNameTaken(const fs::path& newFile) {
+    throw CardFileError(newFile.string() + " already exists; a version is restored only to a new file", newFile,
+                        EEXIST);
+}
+
+}  // namespace
+
+void restoreCardFileAs(const fs::path& from, const fs::path& newFile) {
+    // Checked first so that nothing is copied for a name already taken; the move below is what
+    // makes sure, against a file made meanwhile.
+    if (fileStatus(newFile)) throwNameTaken(newFile);
+    if (checkCardFile(from).isLegacy())
+        throw CardFileError(from.string() + " holds cards of the older layout; open it to convert it first", from);
+    // Whole or not at all: the copy takes the name only once it is complete.
+    const fs::path temporary = newFile.parent_path() / (temporaryNamePrefix(newFile) + "restore");
+    copyFileAtomically(from, temporary);
+    try {
+        moveFileNoReplace(temporary, newFile);
+    } catch (const FileError& e) {
+        try {
+            removeFile(temporary);
+        } catch (const FileError&) {
+            // Gone already, or left for the next look at the folder.
+        }
+        if (e.error() == EEXIST) throwNameTaken(newFile);
+        throw;
+    }
+}
+
 bool isLegacyFile(const fs::path& file) {
     std::uint64_t length = fileLength(file);
     if (length == 0) return false;

@@ -228,6 +228,12 @@ void removeRecord(const fs::path& file, int n, const Progress& progress = {},
 // Throws CardFileError when `from` is no card file of the current layouts.
 void restoreCardFile(const fs::path& file, const fs::path& from);
 
+// Copies the cards of a card file (a backup) byte for byte to a file that does not exist yet:
+// whole under a temporary name beside it, then given the name, never over a file of that name,
+// not even one made meanwhile (CardFileError with EEXIST, the file left as it is). Throws
+// CardFileError when `from` is no card file of the current layouts.
+void restoreCardFileAs(const fs::path& from, const fs::path& newFile);
+
 // True when the file is not empty and record 1 carries neither the "ver103" tag nor the
 // Unicode tag: a file of the older 332-byte layout.
 bool isLegacyFile(const fs::path& file);

@@ -840,23 +840,8 @@ void runRestore(const CommandLine& line, Terminal&) {
         return;
     }
     const fs::path target = requireFileName(*line.restoreAs);
-    std::error_code ec;
-    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found)
-        throw CommandError(target.string() + " already exists; restore --as writes only a new file");
     requireFolderOf(target);
-    if (checkCardFile(backup).isLegacy())
-        throw CommandError(backup.string() + " holds cards of the older layout");
-    // Whole or not at all: the copy takes the name only once it is complete, and never over a
-    // file made meanwhile.
-    const fs::path temporary = target.parent_path() / (temporaryNamePrefix(target) + "restore");
-    copyFileAtomically(backup, temporary);
-    try {
-        moveFileNoReplace(temporary, target);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw;
-    }
+    restoreCardFileAs(backup, target);
 }
 
 // The format of a contacts file: as --format says, else as its name's extension says, else a

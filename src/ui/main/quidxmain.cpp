@@ -8,6 +8,7 @@
 #include "ui/dialer/DialerCommands.h"
 #include "ui/export/TextExportCommand.h"
 #include "ui/contacts/ContactsWindow.h"
+#include "ui/files/BackupsWindow.h"
 #include "ui/import/quidxImportFileOpen.h"
 #include "ui/files/FileCommands.h"
 #include "ui/lock/quidxchangePassword.h"
@@ -375,6 +376,7 @@ void quidxmain::buildMenus() {
     addItem(exportContacts, "mnuExportVCard", QStringLiteral("&vCard (*.vcf)"));
     addItem(exportContacts, "mnuExportCsv", QStringLiteral("&CSV (*.csv)"));
     addItem(mnuFile, "mnuConvertUnicode", QStringLiteral("Convert to &Unicode"));
+    addItem(mnuFile, "mnuBackups", QStringLiteral("&Backups..."));
     mnuFile->addSeparator();
     QMenu* print = addMenu(mnuFile, "mnuPrint", QStringLiteral("&Print"));
     mnuPrint = print->menuAction();
@@ -490,6 +492,7 @@ void quidxmain::connectCommands() {
     on("mnuExportVCard", contacts(Direction::Export, ContactFormat::VCard));
     on("mnuExportCsv", contacts(Direction::Export, ContactFormat::Csv));
     on("mnuConvertUnicode", leavingCard([this] { ConvertToUnicode(); }));
+    on("mnuBackups", leavingCard([this] { showBackupsWindow(app_, *this); }));
     on("mnuPrevFile1", leavingCard([this] { files_->mnuPrevFile_Click(1); }));
     on("mnuPrevFile2", leavingCard([this] { files_->mnuPrevFile_Click(2); }));
     on("mnuPrevFile3", leavingCard([this] { files_->mnuPrevFile_Click(3); }));
