@@ -1,6 +1,7 @@
 #include "cardstore/CardFileBackups.h"
 
 #include "cardstore/AtomicFile.h"
+#include "platform/DataFolder.h"
 #include "platform/FileAccess.h"
 
 #include <algorithm>
@@ -79,17 +80,7 @@ BackupPolicy backupPolicy() {
     return currentPolicy;
 }
 
-fs::path defaultBackupsRoot() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    fs::path folder;
-    if (data && *data == '/') {
-        folder = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        folder = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
-    }
-    return folder / "Quiddex" / "backups";
-}
+fs::path defaultBackupsRoot() { return userDataFolder() / "backups"; }
 
 fs::path backupFolderOf(const fs::path& cardFile, const fs::path& root) {
     std::error_code ec;

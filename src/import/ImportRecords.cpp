@@ -3,6 +3,7 @@
 #include "cardstore/AtomicFile.h"
 #include "cardstore/CardText.h"
 #include "cardstore/TextCodec.h"
+#include "platform/DataFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -76,17 +77,7 @@ void removeKilledImportFiles(const fs::path& folder) {
     }
 }
 
-fs::path importFolderPath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    fs::path folder;
-    if (data && *data == '/') {
-        folder = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        folder = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
-    }
-    return folder / "Quiddex";
-}
+fs::path importFolderPath() { return userDataFolder(); }
 
 fs::path importFolder() {
     fs::path folder = importFolderPath();
