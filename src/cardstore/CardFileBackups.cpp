@@ -58,11 +58,16 @@ std::optional<std::chrono::system_clock::time_point> timeOfName(const std::strin
     return std::chrono::system_clock::from_time_t(seconds) + std::chrono::milliseconds(millis);
 }
 
+// Removes the oldest versions beyond `kept`, and what a writer killed while keeping one left
+// (a temporary name): the card file's lock, held meanwhile, keeps every other writer out.
 void prune(const fs::path& folder, int kept) {
     std::vector<fs::path> names;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-        if (timeOfName(it->path().filename().string())) names.push_back(it->path());
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (timeOfName(name)) names.push_back(it->path());
+        else if (name.rfind(".qdx-", 0) == 0) dropBackup(it->path());
+    }
     if (names.size() <= static_cast<std::size_t>(kept)) return;
     std::sort(names.begin(), names.end());
     for (std::size_t i = 0; i + static_cast<std::size_t>(kept) < names.size(); ++i) dropBackup(names[i]);

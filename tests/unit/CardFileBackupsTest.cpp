@@ -54,7 +54,11 @@ TEST_F(CardFileBackupsTest, EachRewriteKeepsTheVersionItReplacesUpToTheNumberKep
     writeRecord(cards, 1, card("A2"));  // written back in place
     EXPECT_EQ(listBackups(cards).size(), 1u);
 
+    // What a writer killed while keeping a version left goes with the next one kept.
+    const fs::path left = listBackups(cards).front().path.parent_path() / ".qdx-0123456789abcdef-abcdef";
+    testing::writeBytes(left, "part");
     insertRecord(cards, card("C"));
+    EXPECT_FALSE(fs::exists(left));
     removeRecord(cards, 1);
     insertRecord(cards, card("E"));
     EXPECT_EQ(backedUpTitles(), (std::vector<std::vector<std::string>>{
