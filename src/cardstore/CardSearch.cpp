@@ -123,13 +123,6 @@ std::vector<int> searchCards(AnyLayoutReader& records, SearchField field, std::s
     return matchingRecords(records, field, needle, matchCase);
 }
 
-namespace {
-
-// A field of a Unicode record without its blank units, as UTF-16.
-std::u16string unitsOf(std::string_view field) { return wide::toUnits(wide::trimBlanks(field)); }
-
-}  // namespace
-
 struct CardFilter::Impl {
     Impl(RecordLayout layout, std::string_view text, bool texts)
         : layout(layout), texts(texts && !text.empty()), empty(text.empty()), upper(classicCodePage()) {
@@ -153,12 +146,18 @@ struct CardFilter::Impl {
 
     bool titleMatches(std::string_view title) const {
         if (empty) return true;
-        if (finder) return finder->foundIn(unitsOf(title));
+        if (finder) {
+            wide::toUnits(wide::trimBlanks(title), units);
+            return finder->foundIn(units);
+        }
         return canMatch && classicHolds(title);
     }
 
     bool textMatches(RecordView record) const {
-        if (finder) return finder->foundIn(unitsOf(decodedContents(record)));
+        if (finder) {
+            wide::decodedUnits(record.contents(), units);
+            return finder->foundIn(units);
+        }
         return canMatch && classicHolds(DecodeText(record.contents()));
     }
 
@@ -170,6 +169,7 @@ struct CardFilter::Impl {
     bool canMatch = true;
     std::optional<unicode::LooseFinder> finder;  // Unicode
     mutable std::string subject;  // kept between cards
+    mutable std::u16string units;
 };
 
 CardFilter::CardFilter(RecordLayout layout, std::string_view text, bool texts)

@@ -327,7 +327,9 @@ struct LooseFinder::Impl {
 
     void appendAlone(std::uint64_t cell) const {
         const auto first = pool.begin() + static_cast<std::ptrdiff_t>(cell >> 16);
-        textWeights.insert(textWeights.end(), first, first + static_cast<std::ptrdiff_t>((cell & 0xFFFF) >> 2));
+        const auto count = static_cast<std::ptrdiff_t>((cell & 0xFFFF) >> 2);
+        if (count == 1) textWeights.push_back(*first);  // nearly every character
+        else textWeights.insert(textWeights.end(), first, first + count);
     }
 
     bool foundIn(std::u16string_view text) const {

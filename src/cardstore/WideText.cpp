@@ -126,9 +126,24 @@ std::string encodeText(std::string_view field) { return shifted(field, shift().e
 std::string decodeText(std::string_view field) { return shifted(field, shift().decode); }
 
 std::u16string toUnits(std::string_view field) {
-    std::u16string units(field.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) units[i] = unitAt(field, i);
+    std::u16string units;
+    toUnits(field, units);
     return units;
+}
+
+void toUnits(std::string_view field, std::u16string& out) {
+    out.resize(field.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = unitAt(field, i);
+}
+
+void decodedUnits(std::string_view field, std::u16string& out) {
+    const auto& decode = shift().decode;
+    out.resize(field.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char16_t unit = unitAt(field, i);
+        out[i] = unit < 0x80 ? decode[unit] : unit;
+    }
+    while (!out.empty() && out.back() == u' ') out.pop_back();
 }
 
 }  // namespace quiddex::wide

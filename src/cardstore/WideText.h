@@ -32,5 +32,10 @@ std::string decodeText(std::string_view field);
 
 // Appends the UTF-16 units of field bytes (for ICU and QString).
 std::u16string toUnits(std::string_view field);
+// The same into `out`, whose storage is kept from one field to the next.
+void toUnits(std::string_view field, std::u16string& out);
+// A contents field with the contents shift undone and without its trailing blank units, as
+// UTF-16, into `out`: what toUnits(trimBlanks(decodeText(field))) gives, without the copies.
+void decodedUnits(std::string_view field, std::u16string& out);
 
 }  // namespace quiddex::wide
