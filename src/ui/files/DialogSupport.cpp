@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +86,25 @@ QPushButton* layOutOpenDialog(QWidget* dialog, FileBrowser& browser) {
     browser.File1->setFixedSize(180, 190);
     browser.Dir1->setFixedSize(180, 160);
     return cmdOpen;
+}
+
+void layOutNameDialog(QWidget* dialog, FileBrowser& browser, QLabel* label, QLineEdit* name, QPushButton* okay,
+                      QPushButton* cancel) {
+    auto* grid = new QGridLayout(dialog);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(name, 1, 0);
+    grid->addWidget(browser.File1, 2, 0, 2, 1);
+    grid->addWidget(browser.Dir1, 1, 1, 2, 1);
+    grid->addWidget(browser.Drive1, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okay);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    browser.File1->setFixedSize(180, 170);
+    browser.Dir1->setFixedSize(180, 180);
+    QObject::connect(browser.File1, &FileList::fileClicked, name, &QLineEdit::setText);
 }
 
 }  // namespace quiddex

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -31,6 +32,12 @@ void makeFixedDialog(QWidget* window, const char* objectName, const QString& cap
 // The open-file dialogs' layout: the file list beside the folder list and the drive box, and
 // under them the Open button (`cmdOpen`), which is returned.
 QPushButton* layOutOpenDialog(QWidget* dialog, FileBrowser& browser);
+
+// The layout of a window where a new file is named: the label and the name box over the file
+// list, the folder list beside them, the drive box under it, and the two buttons at the foot.
+// A click on a listed file puts its name in the box.
+void layOutNameDialog(QWidget* dialog, FileBrowser& browser, QLabel* label, QLineEdit* name, QPushButton* okay,
+                      QPushButton* cancel);
 
 // Hides the main window's hover tip whenever the mouse moves over the control.
 void hideTipOnMouseMove(QWidget* control, quidxmain& main);

@@ -5,8 +5,6 @@
 #include "ui/files/DialogSupport.h"
 
 #include <QDir>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,25 +34,11 @@ NewFileChooser::NewFileChooser(App& app, const QString& caption, const QString& 
     cmdChooseCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdChooseCancel->setObjectName(QStringLiteral("cmdChooseCancel"));
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(txtChosenName, 1, 0);
-    grid->addWidget(File1, 2, 0, 2, 1);
-    grid->addWidget(Dir1, 1, 1, 2, 1);
-    grid->addWidget(Drive1, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdChooseOkay);
-    buttons->addWidget(cmdChooseCancel);
-    grid->addLayout(buttons, 4, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    File1->setFixedSize(180, 170);
-    Dir1->setFixedSize(180, 180);
+    layOutNameDialog(this, *browser_, Label1, txtChosenName, cmdChooseOkay, cmdChooseCancel);
 
     connect(cmdChooseOkay, &QPushButton::clicked, this, &NewFileChooser::cmdChooseOkay_Click);
     connect(cmdChooseCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(txtChosenName, &QLineEdit::returnPressed, this, &NewFileChooser::cmdChooseOkay_Click);
-    connect(File1, &FileList::fileClicked, txtChosenName, &QLineEdit::setText);
     connect(Dir1, &DirList::escapePressed, this, &QWidget::close);
     closeOnEscape(txtChosenName, this);
 

@@ -12,7 +12,6 @@
 #include "ui/main/quidxmain.h"
 
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,24 +45,10 @@ quidxSaveAs::quidxSaveAs(App& app, quidxmain& main, QWidget* parent)
     cmdCancel = new QPushButton(QStringLiteral("Close"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(txtFileNameToSave, 1, 0);
-    grid->addWidget(File1, 2, 0, 2, 1);
-    grid->addWidget(Dir1, 1, 1, 2, 1);
-    grid->addWidget(Drive1, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSaveAs);
-    buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 4, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    File1->setFixedSize(180, 170);
-    Dir1->setFixedSize(180, 180);
+    layOutNameDialog(this, *browser_, Label1, txtFileNameToSave, cmdSaveAs, cmdCancel);
 
     connect(cmdSaveAs, &QPushButton::clicked, this, &quidxSaveAs::cmdSaveAs_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(File1, &FileList::fileClicked, txtFileNameToSave, &QLineEdit::setText);
     connect(Dir1, &DirList::escapePressed, this, &QWidget::close);
     hideTipOnMouseMove(File1, main_);
     hideTipOnMouseMove(Dir1, main_);

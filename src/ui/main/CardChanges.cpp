@@ -100,22 +100,13 @@ int CardDeleted::redoInFile() {
     return 0;
 }
 
-CardRetitled::CardRetitled(std::filesystem::path file, StoredCard before, StoredCard after)
-    : CardChange(std::move(file), QStringLiteral("Edit Title ") + named(after)),
+CardReplaced::CardReplaced(std::filesystem::path file, const QString& what, StoredCard before, StoredCard after)
+    : CardChange(std::move(file), what + QLatin1Char(' ') + named(after)),
       before_(std::move(before)),
       after_(std::move(after)) {}
 
-int CardRetitled::undoInFile() { return replace(after_, before_); }
+int CardReplaced::undoInFile() { return replace(after_, before_); }
 
-int CardRetitled::redoInFile() { return replace(before_, after_); }
-
-CardWrittenBack::CardWrittenBack(std::filesystem::path file, StoredCard before, StoredCard after)
-    : CardChange(std::move(file), QStringLiteral("Change Card ") + named(after)),
-      before_(std::move(before)),
-      after_(std::move(after)) {}
-
-int CardWrittenBack::undoInFile() { return replace(after_, before_); }
-
-int CardWrittenBack::redoInFile() { return replace(before_, after_); }
+int CardReplaced::redoInFile() { return replace(before_, after_); }
 
 }  // namespace quiddex

@@ -82,23 +82,11 @@ private:
     StoredCard card_;
 };
 
-// A card stored under a new title (Edit Title, then Save).
-class CardRetitled : public CardChange {
+// A card put in another card's place: stored under a new title (Edit Title, then Save; named
+// "Edit Title") or its boxes written back over it (its text, a paste or a cut; "Change Card").
+class CardReplaced : public CardChange {
 public:
-    CardRetitled(std::filesystem::path file, StoredCard before, StoredCard after);
-
-protected:
-    int undoInFile() override;
-    int redoInFile() override;
-
-private:
-    StoredCard before_, after_;
-};
-
-// A card's boxes written back over it (its text, a paste or a cut).
-class CardWrittenBack : public CardChange {
-public:
-    CardWrittenBack(std::filesystem::path file, StoredCard before, StoredCard after);
+    CardReplaced(std::filesystem::path file, const QString& what, StoredCard before, StoredCard after);
 
 protected:
     int undoInFile() override;

@@ -188,7 +188,9 @@ bool quidxmain::UpdateCurrentRecord() {
         // A card no longer in the file (one cut short or deleted meanwhile) cannot be written
         // either; the edits would be lost without a word.
         writeRecord(toPath(s_.CurrentFile), s_.CurrentCard, record, shownRecord_);
-        if (record != *shownRecord_) recordCardChange(new CardWrittenBack(toPath(s_.CurrentFile), *shownRecord_, record));
+        if (record != *shownRecord_)
+            recordCardChange(
+                new CardReplaced(toPath(s_.CurrentFile), QStringLiteral("Change Card"), *shownRecord_, record));
         shownRecord_ = record;
         return true;
     } catch (const CardFileChangedError&) {

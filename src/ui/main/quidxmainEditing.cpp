@@ -91,7 +91,7 @@ void quidxmain::SaveCard(SaveForm form) {
             return;
         }
         if (saved == SaveOutcome::Stored && cardOutOfFile_ && shownRecord_)
-            recordCardChange(new CardRetitled(toPath(s_.CurrentFile), *cardOutOfFile_, *shownRecord_));
+            recordCardChange(new CardReplaced(toPath(s_.CurrentFile), QStringLiteral("Edit Title"), *cardOutOfFile_, *shownRecord_));
     } else if (const SaveOutcome saved = saveBoxes(); saved == SaveOutcome::Stored) {
         if (shownRecord_) recordCardChange(new CardAdded(toPath(s_.CurrentFile), *shownRecord_));
     } else if (isAdding()) {
