@@ -365,14 +365,52 @@ constexpr std::size_t kRestoreChunk = 1 << 20;
 // Puts a rewritten card file in place, keeping the version it replaces as the newest backup.
 // The backup is a second name for the file as it is, made under the lock just before the new
 // file takes the name, so nothing writes the old version in place afterwards.
-void commitRewrite(AtomicFile& out, const fs::path& file) {
+// With `keepReplacedAs`, the caller keeps the replaced version too, for an undo.
+void commitRewrite(AtomicFile& out, const fs::path& file, const fs::path& keepReplacedAs = {}) {
+    if (!keepReplacedAs.empty()) keepFileAs(file, keepReplacedAs);
     const std::optional<fs::path> kept = keepBackup(file);
     try {
         out.commit();
     } catch (...) {
         if (kept) dropBackup(*kept);
+        if (!keepReplacedAs.empty()) {
+            try {
+                removeFile(keepReplacedAs);
+            } catch (const std::exception&) {
+                // The caller's own name; it removes what it reserved.
+            }
+        }
         throw;
     }
+}
+
+ContentsDigest digestOfOpen(const File& file) {
+    // FNV-1a over the bytes, a chunk at a time.
+    ContentsDigest digest{0, 14695981039346656037ull};
+    std::string chunk(kRestoreChunk, '\0');
+    for (std::size_t n; (n = file.readAt(chunk.data(), chunk.size(), digest.size)) > 0;) {
+        for (std::size_t i = 0; i < n; ++i) {
+            digest.hash ^= static_cast<unsigned char>(chunk[i]);
+            digest.hash *= 1099511628211ull;
+        }
+        digest.size += n;
+    }
+    return digest;
+}
+
+// Under the card file's lock: its bytes become those of `from`, in one rewrite.
+void rewriteAsCopyOf(LockedCardFile& locked, const fs::path& from, const fs::path& keepReplacedAs) {
+    File in = File::open(from, O_RDONLY);
+    locked.clearLeftovers();
+    AtomicFile out(locked.path);
+    std::string chunk(kRestoreChunk, '\0');
+    for (std::size_t n; (n = in.read(chunk.data(), chunk.size())) > 0;) out.write(chunk.data(), n);
+    commitRewrite(out, locked.path, keepReplacedAs);
+}
+
+void requireCurrentLayouts(const fs::path& from) {
+    if (checkCardFile(from).isLegacy())
+        throw CardFileError(from.string() + " holds cards of the older layout; open it to convert it first", from);
 }
 
 }  // namespace
@@ -521,7 +559,8 @@ InsertedRecords insertRecords(const fs::path& file, const fs::path& records, Rec
     return insertRecords(file, inFile, progress);
 }
 
-InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const StoppableProgress& progress) {
+InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const StoppableProgress& progress,
+                              const fs::path& keepReplacedAs) {
     const RecordLayout layout = records.layout();
     const int count = records.count();
     const RecordShape& shape = shapeOf(layout);
@@ -602,7 +641,7 @@ InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const S
         throw CardFileFullError(file.string() + " would hold " + std::to_string(written) + " cards, more than the " +
                                 std::to_string(kMaxCards) + " a card file can hold. No card was added.", file);
     if (progress && !progress(existing + count, existing + count)) throw InsertCancelled();
-    commitRewrite(out, file);
+    commitRewrite(out, file, locked ? keepReplacedAs : fs::path());
     return done;
 }
 
@@ -624,16 +663,20 @@ void removeRecord(const fs::path& file, int n, const Progress& progress, const s
 }
 
 void restoreCardFile(const fs::path& file, const fs::path& from) {
-    const CardFileCheck check = checkCardFile(from);
-    if (check.isLegacy())
-        throw CardFileError(from.string() + " holds cards of the older layout; open it to convert it first", from);
+    requireCurrentLayouts(from);
     LockedCardFile locked(file);
-    File in = File::open(from, O_RDONLY);
-    locked.clearLeftovers();
-    AtomicFile out(file);
-    std::string chunk(kRestoreChunk, '\0');
-    for (std::size_t n; (n = in.read(chunk.data(), chunk.size())) > 0;) out.write(chunk.data(), n);
-    commitRewrite(out, file);
+    rewriteAsCopyOf(locked, from, {});
+}
+
+ContentsDigest digestOf(const fs::path& file) { return digestOfOpen(File::open(file, O_RDONLY)); }
+
+void swapCardFileVersion(const fs::path& file, const fs::path& from, const ContentsDigest& expected,
+                         const fs::path& keepReplacedAs) {
+    requireCurrentLayouts(from);
+    LockedCardFile locked(file);
+    if (digestOfOpen(locked.file()) != expected)
+        throw CardFileChangedError(file.string() + " was changed by another program", file);
+    rewriteAsCopyOf(locked, from, keepReplacedAs);
 }
 
 namespace {

@@ -212,7 +212,10 @@ public:
 // total over kMaxCards (CardFileFullError). Under the writer's lock and through one temporary
 // file: a failure, or progress returning false (InsertCancelled), leaves the file as it was.
 // Memory holds the new records' titles, never their texts or the file's cards.
-InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const StoppableProgress& progress = {});
+// With `keepReplacedAs`, the file as it was is also kept there (a second name, or a copy), under
+// the same lock: what an undo of the insert puts back.
+InsertedRecords insertRecords(const fs::path& file, NewRecords& records, const StoppableProgress& progress = {},
+                              const fs::path& keepReplacedAs = {});
 // The same for the first `count` records of a file of records of `layout` back to back.
 InsertedRecords insertRecords(const fs::path& file, const fs::path& records, RecordLayout layout, int count,
                               const StoppableProgress& progress = {});
@@ -227,6 +230,22 @@ void removeRecord(const fs::path& file, int n, const Progress& progress = {},
 // one rewrite under the card file's lock; the version replaced is kept as a backup in turn.
 // Throws CardFileError when `from` is no card file of the current layouts.
 void restoreCardFile(const fs::path& file, const fs::path& from);
+
+// A file's contents in brief: its length and a hash of its bytes. Equal digests say a file is
+// still as a change left it.
+struct ContentsDigest {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    friend bool operator==(const ContentsDigest&, const ContentsDigest&) = default;
+};
+ContentsDigest digestOf(const fs::path& file);
+
+// Puts another version (`from`) in the card file's place as restoreCardFile does, but only while
+// the file is still the version whose digest is `expected`: otherwise CardFileChangedError and
+// nothing written. The version replaced is kept at `keepReplacedAs` too (a second name, or a
+// copy): how a whole-file change is undone and done again.
+void swapCardFileVersion(const fs::path& file, const fs::path& from, const ContentsDigest& expected,
+                         const fs::path& keepReplacedAs);
 
 // Copies the cards of a card file (a backup) byte for byte to a file that does not exist yet:
 // whole under a temporary name beside it, then given the name, never over a file of that name,

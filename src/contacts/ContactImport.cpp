@@ -230,7 +230,8 @@ StagedContacts::StagedContacts(ContactSource& source, const fs::path& folder, co
 StagedContacts::~StagedContacts() { TempRecords::remove(staged_); }
 
 ContactImportSummary StagedContacts::insertInto(const fs::path& target, RecordLayout layoutIfEmpty, int limit,
-                                                const StoppableProgress& progress) const {
+                                                const StoppableProgress& progress,
+                                                const fs::path& keepReplacedAs) const {
     const int count = std::clamp(limit, 0, kept_);
     std::optional<CardFileCheck> check;
     if (fileStatus(target)) check = checkCardFile(target);
@@ -247,7 +248,7 @@ ContactImportSummary StagedContacts::insertInto(const fs::path& target, RecordLa
         ++summary.cut;
         if (summary.cutTitles.size() < kCutTitlesNamed) summary.cutTitles.push_back(titleText(records.record(at).view()));
     }
-    const InsertedRecords inserted = insertRecords(target, records, progress);
+    const InsertedRecords inserted = insertRecords(target, records, progress, keepReplacedAs);
     summary.imported = inserted.inserted;
     summary.duplicates = inserted.duplicates;
     return summary;

@@ -69,9 +69,11 @@ public:
     // insertRecords. An empty or missing file takes `layoutIfEmpty`; a classic file stores what
     // its code page cannot hold as '?' (the caller asks first, or converts the file). Throws
     // InsertCancelled when progress says stop, and CardFileError when the file cannot take them;
-    // either way the card file is as it was.
+    // either way the card file is as it was. With `keepReplacedAs`, the card file as it was is kept
+    // there too, for an undo of the import.
     ContactImportSummary insertInto(const fs::path& target, RecordLayout layoutIfEmpty, int limit,
-                                    const StoppableProgress& progress = {}) const;
+                                    const StoppableProgress& progress = {},
+                                    const fs::path& keepReplacedAs = {}) const;
 
 private:
     fs::path staged_;  // each contact read: title and text lengths (4 bytes each), title, text

@@ -85,6 +85,40 @@ TEST_F(ContactsTest, AVCardFileGoesIntoTheOpenFileInTitleOrderWithoutTheCardsAlr
     EXPECT_TRUE(openWindows().isEmpty());
 }
 
+TEST_F(ContactsTest, AnImportIntoTheOpenFileUndoesAndRedoesWholeUnlessTheFileChangedSince) {
+    const fs::path file = launchWith({{"Bob", "1"}, {"Young", "2"}});
+    const std::string original = readBytes(file);
+    writeBytes(dir / "people.vcf", kAnnAndBob);
+    ContactsWindow* window = openWindow("mnuImportVCard");
+    ASSERT_TRUE(window);
+    window->txtContactsFile->setText(qpath(dir / "people.vcf"));
+    runToMessage(window);
+    const std::string imported = readBytes(file);
+    ASSERT_EQ(cardsOf(file).size(), 4u);
+
+    QAction* undo = action("mnuUndo");
+    QAction* redo = action("mnuRedo");
+    EXPECT_EQ(undo->text(), "&Undo Import 2 Cards");
+    undo->trigger();
+    EXPECT_EQ(readBytes(file), original);
+    EXPECT_EQ(listedTitles(), (QStringList{padded("Bob"), padded("Young")}));
+    EXPECT_EQ(redo->text(), "&Redo Import 2 Cards");
+    redo->trigger();
+    EXPECT_EQ(readBytes(file), imported);
+    EXPECT_EQ(listedTitles().size(), 4);
+    EXPECT_TRUE(prompter.prompts.empty());
+
+    // Another program adds a card: the import is no longer undone over it.
+    insertRecord(file, CardRecord::make("Zed", EncodeText("3")));
+    const std::string changed = readBytes(file);
+    undo->trigger();
+    EXPECT_EQ(onlyPrompt().text,
+              "This card file was changed by another program, so the change was not undone.\r"
+              "The list now shows the file as it is.");
+    EXPECT_EQ(readBytes(file), changed);
+    EXPECT_FALSE(undo->isEnabled());
+}
+
 TEST_F(ContactsTest, ACsvFileShowsItsColumnsFirstThenGoesIntoANewFileThatOpens) {
     launchWith({{"Bob", "1"}});
     writeBytes(dir / "book.csv", "First Name,Last Name,Mobile Phone,Shoe size\r\nAnn,Smith,0170 1234567,38\r\n");

@@ -14,6 +14,7 @@
 #include "ui/common/SingleWindow.h"
 #include "ui/common/TextBridge.h"
 #include "ui/files/FileCommands.h"
+#include "ui/main/CardChanges.h"
 #include "ui/main/quidxmain.h"
 
 #include <QCheckBox>
@@ -31,10 +32,24 @@
 #include <QTableWidget>
 #include <QThread>
 
+#include <utility>
+
 namespace quiddex {
 
 struct ContactsWindow::ImportResult {
     ContactImportSummary summary;
+    // Into the open file: the version the import replaced, kept for Undo, and what it left.
+    std::filesystem::path before;
+    ContentsDigest after;
+    ~ImportResult() {
+        // Not handed on to an undo (nothing imported, or a failure): not needed.
+        if (before.empty()) return;
+        try {
+            removeFile(before);
+        } catch (const std::exception&) {
+            // Never made; or left to the folder's removal when the program ends.
+        }
+    }
 };
 
 namespace {
@@ -395,14 +410,19 @@ void ContactsWindow::contactsRead() {
                                            : RecordLayout::Classic;
     lblContactsStatus->setText(QStringLiteral("Writing the cards..."));
     result_ = std::make_unique<ImportResult>();
+    if (targetIsOpenFile_) result_->before = reserveKeptVersion();
     runInWorker(
         [this, target, layoutIfEmpty, limit] {
             if (fileStatus(target) && checkCardFile(target).isLegacy()) convertLegacyFile(target);
-            result_->summary = staged_->insertInto(target, layoutIfEmpty, limit, [this](int done, int total) {
-                progress_ = scaled(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total),
-                                   kProgressSteps / 2, kProgressSteps);
-                return !stop_;
-            });
+            result_->summary = staged_->insertInto(
+                target, layoutIfEmpty, limit,
+                [this](int done, int total) {
+                    progress_ = scaled(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total),
+                                       kProgressSteps / 2, kProgressSteps);
+                    return !stop_;
+                },
+                result_->before);
+            if (!result_->before.empty()) result_->after = digestOf(target);
         },
         [this] { contactsInserted(); });
 }
@@ -411,8 +431,16 @@ void ContactsWindow::contactsInserted() {
     if (failure_) return fail(QStringLiteral("The contacts could not be imported; the card file is as it was."));
     const QString summary = QString::fromStdString(contactSummaryLine(result_->summary));
     finishRun(summary + QStringLiteral("."));
-    // The open file shows its new cards; a new file becomes the open one.
-    main_.fileCommands().openFile(target_);
+    // The open file shows its new cards, the import kept for Undo; a new file becomes the open one.
+    if (targetIsOpenFile_) {
+        std::unique_ptr<CardChange> import;
+        if (!result_->before.empty() && result_->summary.imported > 0)
+            import = std::make_unique<CardsImported>(toPath(target_), result_->summary.imported,
+                                                     std::exchange(result_->before, {}), result_->after);
+        main_.showImportedCards(std::move(import));
+    } else {
+        main_.fileCommands().openFile(target_);
+    }
     app_.prompter().inform(windowTitle(), summary + QStringLiteral("."));
     close();
 }

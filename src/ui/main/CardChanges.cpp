@@ -2,7 +2,13 @@
 
 #include "cardstore/CardFile.h"
 #include "cardstore/CardText.h"
+#include "platform/DataFolder.h"
+#include "platform/FileAccess.h"
 #include "ui/common/TextBridge.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <exception>
 
@@ -108,5 +114,55 @@ CardReplaced::CardReplaced(std::filesystem::path file, const QString& what, Stor
 int CardReplaced::undoInFile() { return replace(after_, before_); }
 
 int CardReplaced::redoInFile() { return replace(before_, after_); }
+
+std::filesystem::path reserveKeptVersion() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    static int made = 0;
+    const QString data = QString::fromStdString(userDataFolder().string());
+    // Made again where it went away, or where the data folder is another one now.
+    if (folder && (!QFileInfo::exists(folder->path()) || QFileInfo(folder->path()).absolutePath() != QDir(data).absolutePath()))
+        folder.reset();
+    if (!folder) {
+        if (!QDir().mkpath(data)) return {};
+        // Made private (0700), as the backups are.
+        folder = std::make_unique<QTemporaryDir>(data + QStringLiteral("/undo-XXXXXX"));
+        if (!folder->isValid()) {
+            folder.reset();
+            return {};
+        }
+    }
+    return toPath(folder->path()) / ("version-" + std::to_string(++made) + ".quidx");
+}
+
+CardsImported::CardsImported(std::filesystem::path file, int count, std::filesystem::path before,
+                             ContentsDigest after)
+    : CardChange(std::move(file), QStringLiteral("Import %1 %2").arg(count).arg(count == 1 ? QStringLiteral("Card")
+                                                                                           : QStringLiteral("Cards"))),
+      before_(std::move(before)),
+      afterDigest_(after) {}
+
+CardsImported::~CardsImported() {
+    for (const auto& version : {before_, after_}) {
+        if (version.empty()) continue;
+        try {
+            removeFile(version);
+        } catch (const std::exception&) {
+            // The folder goes when the program ends.
+        }
+    }
+}
+
+int CardsImported::undoInFile() {
+    if (after_.empty()) after_ = reserveKeptVersion();
+    if (after_.empty()) throw CardFileError("No private folder could be made to keep the imported cards in", file_);
+    if (!beforeDigest_) beforeDigest_ = digestOf(before_);
+    swapCardFileVersion(file_, before_, afterDigest_, after_);
+    return 0;
+}
+
+int CardsImported::redoInFile() {
+    swapCardFileVersion(file_, after_, *beforeDigest_, before_);
+    return 0;
+}
 
 }  // namespace quiddex

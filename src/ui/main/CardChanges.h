@@ -5,6 +5,7 @@
 // finding the card by its whole record first: when it is not as the change left it (another
 // program changed the file since), nothing is written and the command says so.
 
+#include "cardstore/CardFile.h"
 #include "cardstore/CardRecord.h"
 
 #include <QUndoCommand>
@@ -94,6 +95,36 @@ protected:
 
 private:
     StoredCard before_, after_;
+};
+
+}  // namespace quiddex
+
+namespace quiddex {
+
+// A fresh name for a whole version of a card file that an undo keeps: in a private folder of
+// this process in the user's data folder, removed when the program ends. Empty when no such
+// folder can be made.
+std::filesystem::path reserveKeptVersion();
+
+// Cards imported into the open file in one rewrite. Undone by putting back the whole file as it
+// was before the import, while it is still as the import left it; done again by putting back
+// the version the undo replaced, while the file is still as the undo left it.
+class CardsImported : public CardChange {
+public:
+    // `before`: the file as it was (kept by the import's rewrite, owned from now on); `after`:
+    // the digest of the file the import left.
+    CardsImported(std::filesystem::path file, int count, std::filesystem::path before, ContentsDigest after);
+    ~CardsImported() override;
+
+protected:
+    int undoInFile() override;
+    int redoInFile() override;
+
+private:
+    std::filesystem::path before_;
+    std::filesystem::path after_;  // kept by the first undo
+    ContentsDigest afterDigest_;
+    std::optional<ContentsDigest> beforeDigest_;
 };
 
 }  // namespace quiddex

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <QCursor>
@@ -249,6 +250,9 @@ public:
     void undoCardChange();
     void redoCardChange();
     QUndoStack& cardChanges() { return *changes_; }
+    // The open file took cards from another window's import in one rewrite: it is shown again as
+    // opened, and the import is kept for Undo.
+    void showImportedCards(std::unique_ptr<CardChange> import);
 
 signals:
     void modeChanged(EditMode mode);

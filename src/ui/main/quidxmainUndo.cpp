@@ -4,6 +4,7 @@
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextBridge.h"
+#include "ui/files/FileCommands.h"
 #include "ui/main/CardChanges.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
@@ -43,6 +44,11 @@ void quidxmain::connectUndo() {
 }
 
 void quidxmain::recordCardChange(CardChange* change) { changes_->push(change); }
+
+void quidxmain::showImportedCards(std::unique_ptr<CardChange> import) {
+    fileCommands().openFile(s_.CurrentFile);
+    if (import) recordCardChange(import.release());
+}
 
 bool quidxmain::readyForUndo() {
     if (s_.CurrentFile.isEmpty()) return false;
