@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/ProgramBeside.h"
 
 #include "cardstore/CardFile.h"
 #include "cardstore/CardRecord.h"
@@ -59,6 +60,8 @@ constexpr std::string_view kUsage =
     "       quiddex-cli search FILE TEXT (--titles | --contents) [--match-case]\n"
     "       quiddex-cli export FILE OUT [--format text | vcard | csv] [--encoding utf-8 | codepage] [--bom]\n"
     "       quiddex-cli print FILE OUT (--all | --card N) [--file-name]\n"
+    "       quiddex-cli print FILE --pdf OUT.pdf [--layout cards | phone-list | index-cards | labels]\n"
+    "                   [--paper PAPER] [--sheet 3x7 | 3x10] [--card N] [--file-name]\n"
     "       quiddex-cli import CRD OUT [--count N] [--unicode]\n"
     "       quiddex-cli convert FILE\n"
     "       quiddex-cli import-contacts CONTACTS OUT [--format vcard | csv] [--fit] [--convert | --lossy]\n"
@@ -79,7 +82,11 @@ constexpr std::string_view kUsage =
     "export writes the text to OUT, or to standard output for -, in the file's own encoding\n"
     "unless --encoding says otherwise. print sends the printer's bytes to OUT: a file or device,\n"
     "- for standard output, or |COMMAND ARGS... to feed a command; --file-name puts the file's\n"
-    "name on the first page of --all. Text on the terminal is UTF-8. list and show print control\n"
+    "name on the first page of --all. print --pdf lays the cards out as the program's desktop\n"
+    "print does, in the program's fonts, and writes a PDF: every card (or --card N) in the layout\n"
+    "given (cards unless --layout says otherwise), on PAPER (a4, letter, legal, a5, ...; for\n"
+    "index-cards 3x5, 4x6, a6 or a7; for labels a4 or letter, with --sheet 3x7 or 3x10 labels),\n"
+    "else on the paper and margins of the program's page set-up. Text on the terminal is UTF-8. list and show print control\n"
     "characters as \\t \\n \\r \\e \\xHH and a\n"
     "backslash as \\\\.\n"
     "import turns a Windows 3.1 Cardfile file into a new card file OUT (never over an existing\n"
@@ -132,6 +139,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A program this command ran said what went wrong itself; its exit status becomes the command's.
+class ExitWith : public std::exception {
+public:
+    explicit ExitWith(int status) : status_(status) {}
+    int status() const { return status_; }
+    const char* what() const noexcept override { return "the program run failed"; }
+
+private:
+    int status_;
+};
+
 // The command cannot be carried out on the files given.
 class CommandError : public std::runtime_error {
 public:
@@ -152,8 +170,12 @@ struct CommandLine {
     std::vector<std::string> operands;
     std::optional<SearchField> field;
     bool matchCase = false;
-    // print: --all, or --card N; --file-name.
+    // print: --all, or --card N; --file-name; --pdf OUT with --layout, --paper, --sheet.
     bool allCards = false;
+    std::optional<std::string> pdf;
+    std::optional<std::string> layout;
+    std::optional<std::string> paper;
+    std::optional<std::string> sheet;
     std::optional<std::string> card;
     bool fileNameOnFirstPage = false;
     // import: --count N.
@@ -209,7 +231,7 @@ constexpr CommandEntry kCommands[] = {
     {"count", 1, 1, Options::None, runCount},       {"list", 1, 1, Options::List, runList},
     {"show", 2, 2, Options::None, runShow},         {"add", 2, 3, Options::Add, runAdd},
     {"remove", 2, 2, Options::None, runRemove},     {"search", 2, 2, Options::Search, runSearch},
-    {"export", 2, 2, Options::Export, runExport},   {"print", 2, 2, Options::Print, runPrint},
+    {"export", 2, 2, Options::Export, runExport},   {"print", 1, 2, Options::Print, runPrint},
     {"import", 2, 2, Options::Import, runImport},   {"convert", 1, 1, Options::None, runConvert},
     {"import-contacts", 2, 2, Options::ImportContacts, runImportContacts},
     {"backups", 1, 1, Options::None, runBackups},   {"restore", 2, 2, Options::Restore, runRestore},
@@ -280,6 +302,14 @@ bool takeOption(CommandLine& line, Options options, const std::string& word,
         line.card = next();
     } else if (word == "--file-name") {
         line.fileNameOnFirstPage = true;
+    } else if (word == "--pdf") {
+        return once(line.pdf);
+    } else if (word == "--layout") {
+        return once(line.layout);
+    } else if (word == "--paper") {
+        return once(line.paper);
+    } else if (word == "--sheet") {
+        return once(line.sheet);
     } else {
         return false;
     }
@@ -287,6 +317,13 @@ bool takeOption(CommandLine& line, Options options, const std::string& word,
 }
 
 void checkPrintOptions(const CommandLine& line) {
+    if (line.pdf) {
+        if (line.operands.size() != 1) throw UsageError("print --pdf OUT.pdf takes one card file");
+        if (line.allCards && line.card) throw UsageError("give --all or --card N, not both");
+        return;
+    }
+    if (line.layout || line.paper || line.sheet) throw UsageError("--layout, --paper and --sheet go with --pdf");
+    if (line.operands.size() != 2) throw UsageError("wrong number of arguments for 'print'");
     if (line.allCards == line.card.has_value()) throw UsageError("give one of --all or --card N");
     if (line.fileNameOnFirstPage && !line.allCards) {
         throw UsageError("--file-name goes with --all; a single card always shows the file name");
@@ -702,11 +739,32 @@ std::function<void(std::string_view)> printDestination(const std::string& out, c
     return [&target](std::string_view bytes) { target->write(bytes); };
 }
 
+// print --pdf: the desktop print's layouts need the toolkit's painting, which this tool leaves
+// out to start fast; the program beside it that paints them is run for this command alone, with
+// the options checked here, and speaks to the terminal itself.
+void runPdfPrint(const CommandLine& line, const fs::path& file, const CardFileCheck& check, Terminal& term) {
+    if (line.pdf->empty()) throw CommandError("no PDF file given");
+    if (check.isLegacy()) throw CommandError(file.string() + " is in the layout of version 1.02; convert it first");
+    std::vector<std::string> args{fs::absolute(file).lexically_normal().string(), *line.pdf};
+    if (line.card)
+        args.insert(args.end(),
+                    {"--card", std::to_string(checkedCardNumber(parseCardNumber(*line.card), check.count, file))});
+    for (const auto& [option, value] : {std::pair{"--layout", &line.layout}, std::pair{"--paper", &line.paper},
+                                        std::pair{"--sheet", &line.sheet}, std::pair{"--codepage", &line.codePage}})
+        if (*value) args.insert(args.end(), {option, **value});
+    if (line.fileNameOnFirstPage) args.push_back("--file-name");
+    term.out.flush();
+    term.err.flush();
+    const int status = runProgramBeside(kPdfPrinterProgram, args);
+    if (status != kExitSuccess) throw ExitWith(status);
+}
+
 // The same bytes the program sends: a single card as its boxes show it (without the fields'
 // trailing blanks), under the card file's full path; or every card as stored.
 void runPrint(const CommandLine& line, Terminal& term) {
     fs::path file = requireFileName(line.operands[0]);
     CardFileCheck check = checkCardFile(file);
+    if (line.pdf) return runPdfPrint(line, file, check, term);
     std::string fullPath = fs::absolute(file).lexically_normal().string();
     std::optional<StoredCard> card;
     if (line.card) {
@@ -966,6 +1024,8 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     } catch (const UsageError& e) {
         err << kPrefix << oneLine(e.what()) << '\n' << kUsage;
         return kExitUsage;
+    } catch (const ExitWith& e) {
+        return e.status();
     } catch (const FileError& e) {
         err << kPrefix << oneLine(failureWithAdvice(e, " ")) << '\n';
         return kExitFailure;
