@@ -5,6 +5,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
 #include "ui/common/DesktopTrash.h"
+#include "ui/export/PrintDialogs.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
 #include "ui/looks/FontChooser.h"
@@ -47,6 +48,8 @@ App::App(SettingsStore& settings, Prompter& prompter, const OsVersion& os)
       fontChooser_(systemFontChooser_.get()),
       desktopTrash_(std::make_unique<DesktopTrash>()),
       trash_(desktopTrash_.get()),
+      desktopPrintDialogs_(std::make_unique<DesktopPrintDialogs>()),
+      printDialogs_(desktopPrintDialogs_.get()),
       dataFolders_(installedDataFolders()) {}
 
 App::~App() = default;
@@ -77,6 +80,12 @@ void App::storeSetting(Setting key, const QString& value) {
 }
 
 CardTextSettings App::cardTextSettings() { return readCardTextSettings(settings_); }
+
+PrintChoices App::printChoices() { return readPrintChoices(settings_); }
+
+void App::storePrintChoices(const PrintChoices& choices) {
+    for (const auto& [key, value] : printChoiceValues(choices)) storeSetting(key, QString::fromStdString(value));
+}
 
 void App::endProgram() {
     if (onEndProgram) {

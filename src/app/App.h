@@ -6,6 +6,7 @@
 #include "settings/SettingKeys.h"
 #include "app/SharedState.h"
 #include "settings/CardTextSettings.h"
+#include "printing/PrintSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ class Prompter;
 class OsVersion;
 class Clipboard;
 class Trash;
+class PrintDialogs;
 class FontChooser;
 class quidxmain;
 
@@ -53,6 +55,10 @@ public:
     // long as the windows may use it.
     Trash& trash() { return *trash_; }
     void useTrash(Trash& trash) { trash_ = &trash; }
+    // The desktop's print and page set-up dialogs unless others were put in their place (tests);
+    // those must outlive the App.
+    PrintDialogs& printDialogs() { return *printDialogs_; }
+    void usePrintDialogs(PrintDialogs& dialogs) { printDialogs_ = &dialogs; }
 
     // The one way to the settings store. Both use the application and section named in
     // SettingApp and SettingSection and leave the key and the value in SettingKey and
@@ -62,6 +68,9 @@ public:
     void storeSetting(Setting key, const QString& value);
     // How card files hold text: the classic code page and whether new files are Unicode.
     CardTextSettings cardTextSettings();
+    // The desktop print's layout last used and the page set-up.
+    PrintChoices printChoices();
+    void storePrintChoices(const PrintChoices& choices);
 
     // The folders searched for the files that come with the program (read-me, technical notes,
     // installed defaults), and the path of one of them: empty when no folder holds it.
@@ -107,6 +116,8 @@ private:
     FontChooser* fontChooser_;
     std::unique_ptr<Trash> desktopTrash_;
     Trash* trash_;
+    std::unique_ptr<PrintDialogs> desktopPrintDialogs_;
+    PrintDialogs* printDialogs_;
     std::unique_ptr<quidxmain> main_;
     bool settingsFailureShown_ = false;
     QStringList dataFolders_;

@@ -9,6 +9,7 @@
 #include "platform/OsVersion.h"
 #include "settings/SettingsStore.h"
 #include "ui/common/Clipboard.h"
+#include "ui/export/PrintDialogs.h"
 #include "app/quidxPWenter.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/quidxmain.h"
@@ -22,9 +23,11 @@
 #include <QLineEdit>
 #include "ui/main/TitleListView.h"
 #include <QPlainTextEdit>
+#include <QPrinter>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // Failures show texts as texts.
@@ -57,6 +60,35 @@ public:
     int clears = 0;
 };
 
+// The print dialogs answered as a test scripts them: the print dialog prints to a PDF file in
+// the layout asked for, or is cancelled when no file is given; the page set-up takes the set-up
+// given, or is cancelled.
+class ScriptedPrintDialogs : public PrintDialogs {
+public:
+    bool choosePrinter(QPrinter& printer, PrintChoices& choices, QWidget*) override {
+        ++printDialogsShown;
+        shownLayout = choices.layout;
+        if (pdf.empty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        if (layout) choices.layout = *layout;
+        if (sheet) choices.sheet = *sheet;
+        return true;
+    }
+    bool choosePageSetup(QPageLayout& pageSetup, QWidget*) override {
+        if (!pageSetupAnswer) return false;
+        pageSetup = *pageSetupAnswer;
+        return true;
+    }
+
+    fs::path pdf;
+    std::optional<PrintLayout> layout;
+    std::optional<LabelSheet> sheet;
+    std::optional<QPageLayout> pageSetupAnswer;
+    int printDialogsShown = 0;
+    std::optional<PrintLayout> shownLayout;
+};
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,6 +96,7 @@ protected:
         app = std::make_unique<App>(*settings, prompter, os);
         app->onEndProgram = [this] { programEnded = true; };
         app->useClipboard(clipboard);
+        app->usePrintDialogs(printDialogs);
     }
 
     void TearDown() override {
@@ -159,6 +192,7 @@ protected:
     ScriptedPrompter prompter;
     FakeOsVersion os;
     FakeClipboard clipboard;
+    ScriptedPrintDialogs printDialogs;
     std::unique_ptr<IniSettingsStore> settings;
     std::unique_ptr<App> app;
     std::unique_ptr<quidxPWenter> prompt;

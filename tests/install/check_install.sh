@@ -16,6 +16,7 @@ skip() { echo "SKIP: $*"; }
 expected=(
   bin/quiddex
   bin/quiddex-cli
+  libexec/quiddex/quiddex-pdf
   share/quiddex/quiddex.txt
   share/quiddex/quiddex-defaults.ini
   share/quiddex/quidxtechnotes.txt
@@ -31,7 +32,7 @@ expected=(
 for f in "${expected[@]}"; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
-for f in bin/quiddex bin/quiddex-cli; do
+for f in bin/quiddex bin/quiddex-cli libexec/quiddex/quiddex-pdf; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
 [ "$failed" -eq 0 ] || exit 1
@@ -74,7 +75,10 @@ else
   skip "groff is not installed"
 fi
 
-# The installed tool runs from its new place.
+# The installed tool runs from its new place, and finds its PDF painter there.
 "$prefix/bin/quiddex-cli" help | grep -q '^usage: quiddex-cli' || fail "the installed quiddex-cli does not run"
+"$prefix/bin/quiddex-cli" add "$prefix/print.quidx" "Bob" "12 Elm Street" >/dev/null &&
+  "$prefix/bin/quiddex-cli" print "$prefix/print.quidx" --pdf "$prefix/print.pdf" &&
+  [ "$(head -c 5 "$prefix/print.pdf")" = "%PDF-" ] || fail "the installed quiddex-cli print --pdf makes no PDF"
 
 exit "$failed"

@@ -9,9 +9,16 @@
 #include "export/TextExport.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SingleWindow.h"
 #include "ui/common/TextBridge.h"
+#include "ui/export/DesktopPrint.h"
+#include "ui/export/PrintDialogs.h"
+#include "ui/export/PrintPreview.h"
 #include "ui/main/quidxmain.h"
 
+#include <QDate>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QTimer>
 
 #include <functional>
@@ -91,7 +98,21 @@ void PrintCommands::picPrint_Click() {
     printCurrentCard();
 }
 
+bool PrintCommands::printsToDesktop() { return app_.setting(keys::PrinterPort).isEmpty(); }
+
 void PrintCommands::printCurrentCard() {
+    if (printsToDesktop()) {
+        const std::filesystem::path file = toPath(app_.state().CurrentFile);
+        PrintedCard card{main_.titleText(), main_.contentsText()};
+        // A card file that has gone fails the print before anything is painted.
+        printOnDesktop(
+            [file, card] {
+                CountCards(file);
+                return oneCard(card);
+            },
+            true, kSendingCard);
+        return;
+    }
     auto print = std::make_shared<Print>();
     print->port = app_.setting(keys::PrinterPort).toStdString();
     print->cardFile = toPath(app_.state().CurrentFile);
@@ -116,10 +137,82 @@ void PrintCommands::mnuPrintAll_Click() {
     auto print = std::make_shared<Print>();
     print->allCards = true;
     print->fileNameOnFirstPage = app_.prompter().askYesNo(kProgramTitle, QStringLiteral("Include File Name On First Page"));
+    if (printsToDesktop()) {
+        const std::filesystem::path file = toPath(app_.state().CurrentFile);
+        printOnDesktop([file] { return cardsOfFile(file); }, print->fileNameOnFirstPage, kSendingFile);
+        return;
+    }
     print->port = app_.setting(keys::PrinterPort).toStdString();
     print->cardFile = toPath(app_.state().CurrentFile);
     print->cardFilePath = print->cardFile.string();
     send(std::move(print));
+}
+
+void PrintCommands::mnuPrintPreview_Click() {
+    main_.dismissToolTip();
+    bringForwardOrOpen(preview_, app_, &main_);
+}
+
+void PrintCommands::mnuPageSetup_Click() {
+    main_.dismissToolTip();
+    PrintChoices choices = app_.printChoices();
+    if (!app_.printDialogs().choosePageSetup(choices.pageSetup, &main_)) return;
+    app_.storePrintChoices(choices);
+    if (preview_) preview_->showChoices(choices);
+}
+
+void PrintCommands::printPreviewed(const PrintChoices& choices) {
+    const std::filesystem::path file = toPath(app_.state().CurrentFile);
+    printOnDesktop([file] { return cardsOfFile(file); }, true, kSendingFile, choices);
+}
+
+void PrintCommands::printOnDesktop(std::function<std::unique_ptr<PrintedCards>()> cards, bool fileNameOnFirstPage,
+                                   const QString& sending, std::optional<PrintChoices> chosen) {
+    PrintChoices choices = chosen ? *chosen : app_.printChoices();
+    auto options = [&] {
+        PrintOptions o;
+        o.layout = choices.layout;
+        o.sheet = choices.sheet;
+        o.cardSize = choices.cardSize;
+        o.fileName = app_.state().CurrentFile;
+        o.fileNameOnFirstPage = fileNameOnFirstPage;
+        o.date = QDate::currentDate();
+        o.titleFont = main_.titleFont();
+        o.textFont = main_.contentsFont();
+        return o;
+    };
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QFileInfo(app_.state().CurrentFile).fileName());
+    printer->setPageLayout(pageLayoutFor(options(), choices.pageSetup));
+    if (!chosen && !app_.printDialogs().choosePrinter(*printer, choices, &main_)) return;
+    // The layout used is the one offered next time.
+    app_.storePrintChoices(choices);
+    const PrintOptions chosenOptions = options();
+    // Labels and index cards take their own paper whatever the dialog left.
+    printer->setPageLayout(pageLayoutFor(chosenOptions, printer->pageLayout()));
+
+    ++underWay_;
+    std::unique_ptr<PrintedCards> source;
+    try {
+        // "Print to File" over the card file (or its backup) would replace the cards with the print.
+        if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+            refuseExportOverCardFile(toPath(app_.state().CurrentFile), toPath(printer->outputFileName()));
+        source = cards();
+    } catch (const std::exception& e) {
+        onFailed(e.what());
+        return;
+    }
+    auto* print = new DesktopPrint(std::move(printer), std::move(source), chosenOptions, this);
+    connect(print, &DesktopPrint::started, this, [this, sending] { onSending(sending); });
+    connect(print, &DesktopPrint::finished, this, [this, print] {
+        print->deleteLater();
+        onFinished();
+    });
+    connect(print, &DesktopPrint::failed, this, [this, print](const std::string& reason) {
+        print->deleteLater();
+        onFailed(reason);
+    });
+    print->start();
 }
 
 void PrintCommands::send(std::shared_ptr<Print> print) {

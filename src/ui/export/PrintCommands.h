@@ -1,12 +1,24 @@
 #pragma once
-// File > Print > Current Card, the toolbar's print button and File > Print > All Cards. The
-// bytes come from the core's print writer (the same as `quiddex-cli print`) and go to the
-// printer target named by the "PrinterPort" setting. Each print is sent on a thread of its own,
-// so a slow printer, a print command or a long file never holds up the window; the window hears
-// when the first lines are out, and when the print is over or failed.
+// File > Print > Current Card, the toolbar's print button, File > Print > All Cards, File > Print
+// Preview and File > Page Setup.
+//
+// Where the "PrinterPort" setting names a device, a file or a "|command", the bytes come from
+// the core's print writer (the same as `quiddex-cli print`) and go there. Each such print is
+// sent on a thread of its own, so a slow printer, a print command or a long file never holds up
+// the window; the window hears when the first lines are out, and when the print is over or
+// failed.
+//
+// Where it is empty, prints go through the desktop's print system: the print dialog (with the
+// layout among its options), then the cards painted in the layout chosen, a slice at a time.
+
+#include "printing/PrintSettings.h"
+#include "printing/PrintedCards.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 #include <filesystem>
 #include <memory>
@@ -20,6 +32,7 @@ namespace quiddex {
 class App;
 class quidxmain;
 class PrintSender;
+class PrintPreview;
 
 class PrintCommands : public QObject {
     Q_OBJECT
@@ -31,6 +44,13 @@ public:
     // Does nothing unless a file is open and the title or the contents box holds text.
     void picPrint_Click();
     void mnuPrintAll_Click();
+    // All cards of the open file in a preview window, in any layout; its Print button prints
+    // what it shows.
+    void mnuPrintPreview_Click();
+    void mnuPageSetup_Click();
+    // Prints every card of the open file through the desktop in `choices`' layout, without the
+    // print dialog's layout option (the preview's Print).
+    void printPreviewed(const PrintChoices& choices);
 
     // Puts the browsing text back in the status line three seconds after a print.
     QTimer* PrintDisplay = nullptr;
@@ -46,6 +66,11 @@ signals:
 private:
     struct Print;
     void printCurrentCard();
+    bool printsToDesktop();
+    // The desktop's way: the print dialog, unless `chosen` already holds the layout, then the
+    // cards painted; `sending` shows once the printer took the first page.
+    void printOnDesktop(std::function<std::unique_ptr<PrintedCards>()> cards, bool fileNameOnFirstPage,
+                        const QString& sending, std::optional<PrintChoices> chosen = std::nullopt);
     void send(std::shared_ptr<Print> print);
     void onSending(const QString& statusText);
     void onFinished();
@@ -54,6 +79,7 @@ private:
     App& app_;
     quidxmain& main_;
     std::shared_ptr<PrintSender> sender_;
+    QPointer<PrintPreview> preview_;
     int underWay_ = 0;
 };
 

@@ -382,6 +382,8 @@ void quidxmain::buildMenus() {
     mnuPrint = print->menuAction();
     addItem(print, "mnuPrintAll", QStringLiteral("All Cards"));
     mnuPrintCurrentCard = addItem(print, "mnuPrintCurrentCard", QStringLiteral("Current Card"));
+    mnuPrintPreview = addItem(mnuFile, "mnuPrintPreview", QStringLiteral("Print Pre&view"));
+    addItem(mnuFile, "mnuPageSetup", QStringLiteral("Page Set&up..."));
     // "Seperater" is the program's own spelling of this name, kept so it can be found.
     mnuSeperater9 = mnuFile->addSeparator();
     mnuSeperater9->setObjectName(QStringLiteral("mnuSeperater9"));
@@ -481,6 +483,8 @@ void quidxmain::connectCommands() {
     on("mnuExport", leavingCard([this] { TextExportCommand(app_, *this).mnuExport_Click(); }));
     on("mnuPrintCurrentCard", [this] { print_->mnuPrintCurrentCard_Click(); });
     on("mnuPrintAll", leavingCard([this] { print_->mnuPrintAll_Click(); }));
+    on("mnuPrintPreview", leavingCard([this] { print_->mnuPrintPreview_Click(); }));
+    on("mnuPageSetup", [this] { print_->mnuPageSetup_Click(); });
     buttonCommands[QStringLiteral("picPrint")] = [this] { print_->picPrint_Click(); };
     on("mnuImport", [this] { showImportFileOpen(app_); });
     using Direction = ContactsWindow::Direction;
@@ -633,6 +637,10 @@ void quidxmain::showSplashSkipped(bool skipped) { mnuSplashScreen->setChecked(sk
 QString quidxmain::titleText() const { return txtName->text(); }
 
 QString quidxmain::contentsText() const { return txtComments->toPlainText(); }
+
+QFont quidxmain::titleFont() const { return txtName->font(); }
+
+QFont quidxmain::contentsFont() const { return txtComments->font(); }
 
 QString quidxmain::selectedOrWholeContents() const {
     const QString selected = txtComments->textCursor().selectedText();

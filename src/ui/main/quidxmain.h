@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <QCursor>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -75,9 +76,11 @@ public:
     // way ends first, the title is selected and the card shown. A number the list does not
     // hold (the file changed behind the program's back) lists the file again first.
     void showCard(int number);
-    // What the title and contents boxes hold now.
+    // What the title and contents boxes hold now, and the fonts they show it in.
     QString titleText() const;
     QString contentsText() const;
+    QFont titleFont() const;
+    QFont contentsFont() const;
     // The contents box's selection, or its whole text when nothing is selected: where a
     // number to dial is looked for.
     QString selectedOrWholeContents() const;
@@ -287,6 +290,7 @@ private:
     QMenu* mnuFile = nullptr;
     QAction* mnuPrint = nullptr;
     QAction* mnuPrintCurrentCard = nullptr;
+    QAction* mnuPrintPreview = nullptr;
     QAction* mnuSeperater9 = nullptr;
     QAction* mnuPrevFile1 = nullptr;
     QAction* mnuPrevFile2 = nullptr;

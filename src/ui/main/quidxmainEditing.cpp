@@ -36,6 +36,7 @@ void quidxmain::updateActionStates() {
     txtName->setEnabled(mode() != EditMode::Browsing);
     showStateWarning();
     mnuPrint->setEnabled(!s_.CurrentFile.isEmpty());
+    mnuPrintPreview->setEnabled(!s_.CurrentFile.isEmpty());
     mnuPrintCurrentCard->setEnabled(!txtName->text().isEmpty() || !txtComments->toPlainText().isEmpty());
 }
 

@@ -1,0 +1,31 @@
+#include "ui/export/PrintDialogs.h"
+
+#include "ui/export/PrintLayoutChooser.h"
+
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace quiddex {
+
+bool DesktopPrintDialogs::choosePrinter(QPrinter& printer, PrintChoices& choices, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    auto* layout = new PrintLayoutChooser(choices, &dialog);
+    dialog.setOptionTabs({layout});
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choices = layout->chosen(choices);
+    return true;
+}
+
+bool DesktopPrintDialogs::choosePageSetup(QPageLayout& pageSetup, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageSetup);
+    QPageSetupDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Page Setup"));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    pageSetup = printer.pageLayout();
+    return true;
+}
+
+}  // namespace quiddex

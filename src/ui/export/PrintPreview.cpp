@@ -1,0 +1,117 @@
+#include "ui/export/PrintPreview.h"
+
+#include "app/App.h"
+#include "printing/CardPagePainter.h"
+#include "ui/common/TextBridge.h"
+#include "ui/export/PrintCommands.h"
+#include "ui/export/PrintLayoutChooser.h"
+#include "ui/main/quidxmain.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quiddex {
+
+PrintPreview::PrintPreview(App& app, QWidget* parent) : QDialog(parent), app_(app) {
+    setObjectName(QStringLiteral("PrintPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Print Preview"));
+    choices_ = app_.printChoices();
+    file_ = app_.state().CurrentFile;
+    // The screen's resolution: the pages are drawn for the eye, quickly.
+    printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+
+    layoutChooser = new PrintLayoutChooser(choices_, this);
+    auto button = [this](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        return b;
+    };
+    cmdZoomOut = button("cmdZoomOut", QStringLiteral("Zoom &Out"), QStringLiteral("Show the pages smaller"));
+    cmdZoomIn = button("cmdZoomIn", QStringLiteral("Zoom &In"), QStringLiteral("Show the pages larger"));
+    cmdFitPage = button("cmdFitPage", QStringLiteral("&Whole Page"), QStringLiteral("Show a whole page"));
+    cmdPreviewPrint = button("cmdPreviewPrint", QStringLiteral("&Print..."), QStringLiteral("Print these pages"));
+    lblPreviewPages = new QLabel(this);
+    lblPreviewPages->setObjectName(QStringLiteral("lblPreviewPages"));
+    picPreview = new QPrintPreviewWidget(printer_.get(), this);
+    picPreview->setObjectName(QStringLiteral("picPreview"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(layoutChooser);
+    bar->addStretch();
+    bar->addWidget(lblPreviewPages);
+    for (QToolButton* b : {cmdZoomOut, cmdZoomIn, cmdFitPage, cmdPreviewPrint}) bar->addWidget(b);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(bar);
+    column->addWidget(picPreview, 1);
+    resize(760, 720);
+
+    connect(picPreview, &QPrintPreviewWidget::paintRequested, this, &PrintPreview::paintPages);
+    connect(picPreview, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::showPageNumber);
+    connect(layoutChooser, &PrintLayoutChooser::changed, this, [this] { showChoices(layoutChooser->chosen(choices_)); });
+    connect(cmdZoomIn, &QToolButton::clicked, picPreview, [this] { picPreview->zoomIn(); });
+    connect(cmdZoomOut, &QToolButton::clicked, picPreview, [this] { picPreview->zoomOut(); });
+    connect(cmdFitPage, &QToolButton::clicked, picPreview, &QPrintPreviewWidget::fitInView);
+    connect(cmdPreviewPrint, &QToolButton::clicked, this, [this] {
+        // The main window prints; it outlives this window.
+        if (auto* main = qobject_cast<quidxmain*>(parentWidget())) main->printCommands().printPreviewed(choices_);
+    });
+}
+
+PrintPreview::~PrintPreview() = default;
+
+void PrintPreview::load() { showChoices(choices_); }
+
+void PrintPreview::showChoices(const PrintChoices& choices) {
+    choices_ = choices;
+    PrintOptions options;
+    options.layout = choices_.layout;
+    options.sheet = choices_.sheet;
+    options.cardSize = choices_.cardSize;
+    printer_->setPageLayout(pageLayoutFor(options, choices_.pageSetup));
+    picPreview->updatePreview();
+    showPageNumber();
+}
+
+void PrintPreview::paintPages(QPrinter* printer) {
+    failure_.clear();
+    PrintOptions options;
+    options.layout = choices_.layout;
+    options.sheet = choices_.sheet;
+    options.cardSize = choices_.cardSize;
+    options.fileName = file_;
+    options.fileNameOnFirstPage = true;
+    options.date = QDate::currentDate();
+    if (auto* main = qobject_cast<quidxmain*>(parentWidget())) {
+        options.titleFont = main->titleFont();
+        options.textFont = main->contentsFont();
+    }
+    try {
+        auto cards = cardsOfFile(toPath(file_));
+        CardPagePainter painter(*cards, options);
+        if (painter.begin(printer)) painter.paintAll();
+    } catch (const std::exception& e) {
+        failure_ = QStringLiteral("The cards could not be read: ") + QString::fromStdString(e.what());
+    }
+}
+
+int PrintPreview::pageCount() const { return picPreview->pageCount(); }
+
+void PrintPreview::showPageNumber() {
+    if (!failure_.isEmpty()) {
+        lblPreviewPages->setText(failure_);
+        return;
+    }
+    lblPreviewPages->setText(
+        QStringLiteral("Page %1 of %2").arg(picPreview->currentPage()).arg(picPreview->pageCount()));
+}
+
+}  // namespace quiddex
