@@ -9,6 +9,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
