@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libqt6svg6 qt6-serialport-dev libgl-dev
   libgtest-dev libbenchmark-dev
   libsodium-dev libicu-dev libcsv-dev
-  fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool xclip
+  fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool xclip poppler-utils
   desktop-file-utils appstream shared-mime-info
 )
 
