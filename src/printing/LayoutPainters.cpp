@@ -201,7 +201,7 @@ public:
         const double baseline = top_ + row_ * rowHeight_ + ascent_;
         const QString line = firstNonEmptyLine(card.text);
         // A long title leaves the text some room.
-        const double titleRoom = line.isEmpty() ? columnWidth_ : columnWidth_ * 0.6;
+        const double titleRoom = line.isEmpty() ? columnWidth_ : columnWidth_ * 0.7;
         const QString title = titleMetrics_.elidedText(card.title, Qt::ElideRight, titleRoom);
         painter.setFont(titleFont_);
         painter.drawText(QPointF(left, baseline), title);

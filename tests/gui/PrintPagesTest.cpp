@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 
 namespace quiddex::testing {
 namespace {
@@ -269,6 +270,25 @@ TEST_F(PrintPagesTest, PhoneListHeadsEveryPageAndFillsColumnsDown) {
     EXPECT_GT(boxes[QStringLiteral("phone1")].left(), boxes[cardTitle(1)].right());
 }
 
+TEST_F(PrintPagesTest, PhoneListTakesThreeColumnsOnlyOnWideLandscapePages) {
+    writeCardFile(cardFile, numberedCards(150));
+    options.layout = PrintLayout::PhoneList;
+    struct Case {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        int columns;
+    };
+    for (const Case& c : {Case{QPageSize::A4, QPageLayout::Portrait, 2}, Case{QPageSize::A4, QPageLayout::Landscape, 3},
+                          Case{QPageSize::A5, QPageLayout::Landscape, 2}}) {
+        SCOPED_TRACE(QPageSize(c.paper).name().toStdString() + (c.orientation == QPageLayout::Landscape ? " landscape" : ""));
+        writePdf(QPageLayout(QPageSize(c.paper), c.orientation, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        std::set<int> lefts;
+        for (const Word& w : wordsOf(pdf))
+            if (w.page == 0 && w.text.startsWith(QStringLiteral("Card"))) lefts.insert(qRound(w.box.left()));
+        EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
+    }
+}
+
 TEST_F(PrintPagesTest, LabelsStayInsideTheirLabelsAcrossThenDown) {
     std::vector<Card> cards;
     for (int n = 1; n <= 25; ++n) {
@@ -383,6 +403,23 @@ TEST_F(PrintPagesTest, FailedPdfLeavesTheOldFileAsItWas) {
     setFaultHook([&](FileCall call, const fs::path&) { return call == FileCall::Write ? ENOSPC : 0; });
     EXPECT_THROW(writePdf(), FileError);
     setFaultHook({});
+    EXPECT_EQ(readBytes(pdf), "the PDF from before");
+    EXPECT_EQ(filesIn(dir.path()), before);
+
+    // Cards that fail to read halfway.
+    class FailingCards : public PrintedCards {
+    public:
+        int count() const override { return 100; }
+        bool next(PrintedCard& card) override {
+            if (++read_ > 50) throw CardFileError("the disk went away");
+            card = {QStringLiteral("Card"), QStringLiteral("text")};
+            return true;
+        }
+
+    private:
+        int read_ = 0;
+    } failing;
+    EXPECT_THROW(writeCardsPdf(failing, options, a4(), pdf), CardFileError);
     EXPECT_EQ(readBytes(pdf), "the PDF from before");
     EXPECT_EQ(filesIn(dir.path()), before);
 
