@@ -148,6 +148,11 @@ int main(int argc, char** argv) {
     TempFileRegistry::removeOnTerminationSignals();
     // No display is needed: the pages are painted off screen. Qt is given no arguments of ours.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's own notes (a runtime folder not set, and the like) are no news to the user of
+    // a command; its failures are.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << kPrefix << message.toStdString() << '\n';
+    });
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
     try {

@@ -25,11 +25,15 @@ class DesktopPrintTest : public FileWindowsFixture {
 protected:
     void SetUp() override {
         FileWindowsFixture::SetUp();
-        if (!havePoppler()) GTEST_SKIP() << "pdftotext is not installed (scripts/install-deps.sh brings it)";
+        if (!havePoppler()) {
+            GTEST_SKIP() << "pdftotext is not installed (scripts/install-deps.sh brings it)";
+        }
         printDialogs.pdf = dir / "printed.pdf";
     }
     void TearDown() override {
-        if (app && app->hasMainWindow()) EXPECT_TRUE(QTest::qWaitFor([&] { return !commands().printsUnderWay(); }));
+        if (app && app->hasMainWindow()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !commands().printsUnderWay(); }));
+        }
         FileWindowsFixture::TearDown();
     }
 
@@ -43,7 +47,8 @@ protected:
     void printWith(const std::function<void()>& command) {
         QSignalSpy ended(&commands(), &PrintCommands::printEnded);
         command();
-        ASSERT_TRUE(ended.wait(20000));
+        // A print refused at once has ended before the wait.
+        ASSERT_TRUE(!ended.isEmpty() || ended.wait(20000));
     }
     // Text as pdftotext gives it: lines of words, blanks between them squeezed.
     static QString words(QString text) { return text.simplified(); }
@@ -135,9 +140,10 @@ TEST_F(DesktopPrintTest, ThePreviewCountsThePagesOfEachLayoutAndPrintsWhatItShow
     preview->cmdZoomIn->click();
     EXPECT_GT(preview->picPreview->zoomFactor(), before);
 
-    // Print prints the index cards shown, without the dialog's layout question.
+    // Print offers the index cards shown in the print dialog, and prints them.
     printWith([&] { preview->cmdPreviewPrint->click(); });
-    EXPECT_EQ(printDialogs.printDialogsShown, 0);
+    EXPECT_EQ(printDialogs.printDialogsShown, 1);
+    EXPECT_EQ(printDialogs.shownLayout, PrintLayout::IndexCards);
     EXPECT_EQ(pdfPages(printDialogs.pdf), 25);
     EXPECT_TRUE(words(pdfText(printDialogs.pdf, 3)).contains(QStringLiteral("Card 102 text 2")));
     preview->close();
@@ -175,7 +181,9 @@ namespace {
 class PdfCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!havePoppler()) GTEST_SKIP() << "pdftotext is not installed (scripts/install-deps.sh brings it)";
+        if (!havePoppler()) {
+            GTEST_SKIP() << "pdftotext is not installed (scripts/install-deps.sh brings it)";
+        }
         std::vector<Card> cards;
         for (int i = 0; i < 31; ++i) cards.push_back({"Card " + std::to_string(100 + i), "12 Elm Street\r\nFloor " + std::to_string(i)});
         writeCardFile(file, cards);
@@ -189,6 +197,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((dir / "config").string()));
         env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((dir / "data").string()));
+        // A language that measures in millimetres: the page set-up starts on A4.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUIDDEX_CLI), args);
         EXPECT_TRUE(process.waitForFinished(60000));
@@ -210,10 +220,10 @@ TEST_F(PdfCommandTest, EachLayoutOnItsPaperWithTheCardsOnTheirPages) {
     };
     const Case cases[] = {
         {{"--layout", "labels", "--paper", "letter", "--sheet", "3x10"}, 2, "612 x 792 pts", 1},
-        {{"--layout", "labels", "--paper", "a4"}, 2, "595.276 x 841.89 pts", 1},
+        {{"--layout", "labels", "--paper", "a4"}, 2, "595 x 842 pts", 1},
         {{"--layout", "index-cards", "--paper", "4x6"}, 31, "432 x 288 pts", 3},
-        {{"--layout", "phone-list", "--paper", "a5"}, 1, "419.528 x 595.276 pts", 1},
-        {{"--card", "3"}, 1, "", 1},
+        {{"--layout", "phone-list", "--paper", "a5"}, 1, "420 x 595 pts", 1},
+        {{"--card", "3"}, 1, "595 x 842 pts", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
@@ -221,7 +231,7 @@ TEST_F(PdfCommandTest, EachLayoutOnItsPaperWithTheCardsOnTheirPages) {
         const Run run = cli(QStringList{"print", q(file), "--pdf", q(pdf)} + c.options);
         ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         EXPECT_EQ(pdfPages(pdf), c.pages);
-        if (!c.pageSize.isEmpty()) EXPECT_TRUE(pdfInfo(pdf, QStringLiteral("Page size")).startsWith(c.pageSize));
+        EXPECT_TRUE(pdfInfo(pdf, QStringLiteral("Page size")).startsWith(c.pageSize));
         EXPECT_TRUE(pdfText(pdf, c.page).contains(QStringLiteral("Card 102")));
     }
 }

@@ -167,8 +167,8 @@ void PrintCommands::printPreviewed(const PrintChoices& choices) {
 }
 
 void PrintCommands::printOnDesktop(std::function<std::unique_ptr<PrintedCards>()> cards, bool fileNameOnFirstPage,
-                                   const QString& sending, std::optional<PrintChoices> chosen) {
-    PrintChoices choices = chosen ? *chosen : app_.printChoices();
+                                   const QString& sending, std::optional<PrintChoices> offered) {
+    PrintChoices choices = offered ? *offered : app_.printChoices();
     auto options = [&] {
         PrintOptions o;
         o.layout = choices.layout;
@@ -184,7 +184,7 @@ void PrintCommands::printOnDesktop(std::function<std::unique_ptr<PrintedCards>()
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(QFileInfo(app_.state().CurrentFile).fileName());
     printer->setPageLayout(pageLayoutFor(options(), choices.pageSetup));
-    if (!chosen && !app_.printDialogs().choosePrinter(*printer, choices, &main_)) return;
+    if (!app_.printDialogs().choosePrinter(*printer, choices, &main_)) return;
     // The layout used is the one offered next time.
     app_.storePrintChoices(choices);
     const PrintOptions chosenOptions = options();

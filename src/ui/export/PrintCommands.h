@@ -48,8 +48,8 @@ public:
     // what it shows.
     void mnuPrintPreview_Click();
     void mnuPageSetup_Click();
-    // Prints every card of the open file through the desktop in `choices`' layout, without the
-    // print dialog's layout option (the preview's Print).
+    // Prints every card of the open file through the desktop, the print dialog offering
+    // `choices`' layout (the preview's Print).
     void printPreviewed(const PrintChoices& choices);
 
     // Puts the browsing text back in the status line three seconds after a print.
@@ -67,10 +67,10 @@ private:
     struct Print;
     void printCurrentCard();
     bool printsToDesktop();
-    // The desktop's way: the print dialog, unless `chosen` already holds the layout, then the
-    // cards painted; `sending` shows once the printer took the first page.
+    // The desktop's way: the print dialog offering `offered` (the layout last used unless given),
+    // then the cards painted; `sending` shows once the printer took the first page.
     void printOnDesktop(std::function<std::unique_ptr<PrintedCards>()> cards, bool fileNameOnFirstPage,
-                        const QString& sending, std::optional<PrintChoices> chosen = std::nullopt);
+                        const QString& sending, std::optional<PrintChoices> offered = std::nullopt);
     void send(std::shared_ptr<Print> print);
     void onSending(const QString& statusText);
     void onFinished();
