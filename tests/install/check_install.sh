@@ -76,7 +76,7 @@ else
 fi
 
 # The installed tool runs from its new place, and finds its PDF painter there.
-"$prefix/bin/quiddex-cli" help | grep -q '^usage: quiddex-cli' || fail "the installed quiddex-cli does not run"
+"$prefix/bin/quiddex-cli" help | grep '^usage: quiddex-cli' >/dev/null || fail "the installed quiddex-cli does not run"
 "$prefix/bin/quiddex-cli" add "$prefix/print.quidx" "Bob" "12 Elm Street" >/dev/null &&
   "$prefix/bin/quiddex-cli" print "$prefix/print.quidx" --pdf "$prefix/print.pdf" &&
   [ "$(head -c 5 "$prefix/print.pdf")" = "%PDF-" ] || fail "the installed quiddex-cli print --pdf makes no PDF"

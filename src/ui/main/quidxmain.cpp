@@ -383,7 +383,7 @@ void quidxmain::buildMenus() {
     addItem(print, "mnuPrintAll", QStringLiteral("All Cards"));
     mnuPrintCurrentCard = addItem(print, "mnuPrintCurrentCard", QStringLiteral("Current Card"));
     mnuPrintPreview = addItem(mnuFile, "mnuPrintPreview", QStringLiteral("Print Pre&view"));
-    addItem(mnuFile, "mnuPageSetup", QStringLiteral("Page Set&up..."));
+    addItem(mnuFile, "mnuPageSetup", QStringLiteral("Pa&ge Setup..."));
     // "Seperater" is the program's own spelling of this name, kept so it can be found.
     mnuSeperater9 = mnuFile->addSeparator();
     mnuSeperater9->setObjectName(QStringLiteral("mnuSeperater9"));
