@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Takes the README's pictures: starts the built program under an X server of its own, on
 # made-up sample cards, and saves the main window (also under a filter), the import window,
-# the search window, the colour window and a help topic as PNGs in docs/images/, each cut to
-# its window.
+# the search window, the colour window, a help topic and the print preview as PNGs in
+# docs/images/, each cut to its window; and the first page of each print layout, as
+# quiddex-cli print --pdf writes it.
 #
 #   tools/screenshots.sh [BUILD_DIR]      (BUILD_DIR: build/ by default; nothing is built)
 #
-# Needs Xvfb, xdotool and ImageMagick's import and convert (apt-get install imagemagick).
+# Needs Xvfb, xdotool, ImageMagick's import and convert (apt-get install imagemagick) and
+# poppler's pdftoppm.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd)
@@ -18,7 +20,7 @@ writer=$build/tests/write_cardfile
 for tool in "$quiddex" "$cli" "$writer"; do
   [ -x "$tool" ] || { echo "missing $tool: build it first (scripts/build.sh)" >&2; exit 1; }
 done
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool import convert pdftoppm; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
@@ -99,6 +101,17 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 
 mkdir -p "$images"
 cd "$work"
+
+# A page of each print layout, on A4 (labels: 3 x 7 of them).
+for layout in cards phone-list index-cards labels; do
+  paper=a4
+  [ "$layout" = index-cards ] && paper=a6
+  "$cli" print "$cards" --pdf "$work/$layout.pdf" --layout "$layout" --paper "$paper"
+  pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$work/$layout.pdf" "$work/page"
+  convert "$work/page.png" -bordercolor '#999999' -border 1 -strip -dither None -colors 64 "PNG8:$images/print-$layout.png"
+  echo "docs/images/print-$layout.png"
+done
+
 "$quiddex" >"$work/program.log" 2>&1 &
 program=$!
 
@@ -137,6 +150,19 @@ focus "$colours"
 click "$colours" 104 16
 shot "$colours" colour-window
 xdotool windowunmap "$colours"
+
+# File > Print Preview, in the phone list layout.
+focus "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key v
+preview=$(window "Print Preview")
+focus "$preview"
+xdotool key alt+l
+xdotool key Down
+sleep 1
+shot "$preview" print-preview
+xdotool windowunmap "$preview"
 
 # Help > Contents, then the topic on dialing.
 focus "$main"

@@ -34,6 +34,8 @@ CardPagePainter::CardPagePainter(PrintedCards& cards, PrintOptions options)
 
 CardPagePainter::~CardPagePainter() { state_->end(); }
 
+void CardPagePainter::showOnlyPages(int first, int last) { state_->surface.showOnly(first, last); }
+
 bool CardPagePainter::begin(QPagedPaintDevice* device) {
     if (!state_->surface.begin(device)) return false;
     state_->layout = layoutPainterFor(state_->surface, state_->options);
@@ -44,7 +46,7 @@ bool CardPagePainter::paintSome(std::chrono::steady_clock::time_point until) {
     State& s = *state_;
     if (!s.layout) return true;
     do {
-        if (!s.cards.next(s.card)) {
+        if (s.surface.pastLastShown() || !s.cards.next(s.card)) {
             s.end();
             return true;
         }

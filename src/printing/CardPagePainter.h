@@ -22,6 +22,9 @@ public:
     CardPagePainter(const CardPagePainter&) = delete;
     CardPagePainter& operator=(const CardPagePainter&) = delete;
 
+    // Paints only pages first..last (from 1) onto the device, each holding what it holds in the
+    // whole print (a print dialog's page range); before begin. 0 and 0: every page.
+    void showOnlyPages(int first, int last);
     // Starts painting on `device`. False when the device cannot be painted on.
     bool begin(QPagedPaintDevice* device);
     // Paints cards until all are painted or `until` has passed (at least one card a call).

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRectF>
@@ -17,15 +18,34 @@ public:
         if (!device || !painter_.begin(device)) return false;
         device_ = device;
         pagesStarted_ = 1;
+        devicePageUsed_ = pageShown();
         painter_.setRenderHint(QPainter::TextAntialiasing);
         return true;
     }
     void end() {
         if (painter_.isActive()) painter_.end();
+        if (sink_.isActive()) sink_.end();
     }
+
+    // Only pages first..last (from 1) reach the device, as a print dialog's page range asks; the
+    // others are laid out as in the whole print, so each page holds the same cards, and painted
+    // nowhere. 0 and 0: every page.
+    void showOnly(int first, int last) {
+        first_ = first;
+        last_ = last;
+    }
+    bool pageShown() const {
+        return first_ <= 0 || (pagesStarted_ >= first_ && (last_ <= 0 || pagesStarted_ <= last_));
+    }
+    bool pastLastShown() const { return last_ > 0 && pagesStarted_ > last_; }
     bool isActive() const { return painter_.isActive(); }
 
-    QPainter& painter() { return painter_; }
+    // The device's painter on a page shown, a painter that keeps nothing on the others.
+    QPainter& painter() {
+        if (pageShown()) return painter_;
+        if (!sink_.isActive()) sink_.begin(&sinkImage_);
+        return sink_;
+    }
     QPaintDevice* device() const { return device_; }
     QPageLayout pageLayout() const { return device_->pageLayout(); }
 
@@ -51,8 +71,11 @@ public:
     QFontMetricsF metricsOf(const QFont& font) const { return QFontMetricsF(font, device_); }
 
     void newPage() {
-        device_->newPage();
         ++pagesStarted_;
+        if (!pageShown()) return;
+        // The device starts on a page of its own: the first page shown takes it.
+        if (devicePageUsed_) device_->newPage();
+        devicePageUsed_ = true;
     }
     int pagesStarted() const { return pagesStarted_; }
 
@@ -60,6 +83,11 @@ private:
     QPainter painter_;
     QPagedPaintDevice* device_ = nullptr;
     int pagesStarted_ = 0;
+    int first_ = 0;
+    int last_ = 0;
+    bool devicePageUsed_ = false;
+    QImage sinkImage_{1, 1, QImage::Format_ARGB32_Premultiplied};
+    QPainter sink_;
 };
 
 }  // namespace quiddex

@@ -73,6 +73,10 @@ public:
         printer.setOutputFileName(QString::fromStdString(pdf.string()));
         if (layout) choices.layout = *layout;
         if (sheet) choices.sheet = *sheet;
+        if (pages) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(pages->first, pages->second);
+        }
         return true;
     }
     bool choosePageSetup(QPageLayout& pageSetup, QWidget*) override {
@@ -84,6 +88,7 @@ public:
     fs::path pdf;
     std::optional<PrintLayout> layout;
     std::optional<LabelSheet> sheet;
+    std::optional<std::pair<int, int>> pages;  // a page range, from 1
     std::optional<QPageLayout> pageSetupAnswer;
     int printDialogsShown = 0;
     std::optional<PrintLayout> shownLayout;

@@ -102,6 +102,27 @@ TEST_F(DesktopPrintTest, AllCardsAsksTheQuestionPrintsTheLayoutChosenAndRemember
     EXPECT_EQ(printDialogs.shownLayout, PrintLayout::PhoneList);
 }
 
+TEST_F(DesktopPrintTest, APageRangePrintsThosePagesAsTheWholePrintHasThem) {
+    std::vector<Card> cards;
+    for (int i = 0; i < 60; ++i)
+        cards.push_back({"Card " + std::to_string(100 + i), "first line\r\nsecond line\r\nthird line " + std::to_string(i)});
+    launchWith(cards);
+    prompter.answer(PromptAnswer::No);
+    printWith([&] { choose("mnuPrintAll"); });
+    const int pages = pdfPages(printDialogs.pdf);
+    ASSERT_GE(pages, 4);
+    const fs::path whole = dir / "whole.pdf";
+    fs::rename(printDialogs.pdf, whole);
+
+    printDialogs.pages = {2, 3};
+    prompter.answer(PromptAnswer::No);
+    printWith([&] { choose("mnuPrintAll"); });
+    prompter.take();
+    EXPECT_EQ(pdfPages(printDialogs.pdf), 2);
+    EXPECT_EQ(pdfText(printDialogs.pdf, 1), pdfText(whole, 2));
+    EXPECT_EQ(pdfText(printDialogs.pdf, 2), pdfText(whole, 3));
+}
+
 TEST_F(DesktopPrintTest, PrintToFileOverTheCardFileIsRefusedAndTheCardsStay) {
     const fs::path file = launchWith({bob});
     main().showCard(1);

@@ -31,6 +31,7 @@ DesktopPrint::~DesktopPrint() {
 }
 
 void DesktopPrint::start() {
+    if (printer_->printRange() == QPrinter::PageRange) painter_.showOnlyPages(printer_->fromPage(), printer_->toPage());
     if (!painter_.begin(printer_.get())) return fail("the printer could not be started");
     emit started();
     slices_->start();
