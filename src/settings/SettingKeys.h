@@ -54,7 +54,7 @@ inline constexpr FontSettings TitleListFont{
     {"FontList"}, {"FontListBold"}, {"FontListItalic"}, {"FontListFontSize"}};
 
 // Where printing goes: a device or file path, or "|" and a command fed on its standard input.
-// Empty: /dev/lp0.
+// Empty: the desktop's print system.
 inline constexpr Setting PrinterPort{"PrinterPort"};
 
 inline constexpr Setting NoSplash{"NoSplash"};  // "True" skips the splash screen

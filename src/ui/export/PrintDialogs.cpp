@@ -11,6 +11,8 @@ namespace quiddex {
 bool DesktopPrintDialogs::choosePrinter(QPrinter& printer, PrintChoices& choices, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Print"));
+    // The pages are counted only as they are painted: any range may be asked for.
+    dialog.setMinMax(1, 99999);
     auto* layout = new PrintLayoutChooser(choices, &dialog);
     dialog.setOptionTabs({layout});
     if (dialog.exec() != QDialog::Accepted) return false;
