@@ -108,16 +108,17 @@ public:
         const double textHeight = layOut(text, area_.width());
         const double height = titleHeight + rule_.space() + textHeight;
         if (y_ > 0 && y_ + height > area_.height()) startPage();
-        QPainter& painter = surface_.painter();
         if (y_ + height <= area_.height()) {
+            QPainter& painter = surface_.painter();
             title.draw(&painter, QPointF(0, y_));
             rule_.draw(painter, y_ + titleHeight, 0, area_.width());
             text.draw(&painter, QPointF(0, y_ + titleHeight + rule_.space()));
             y_ += height;
         } else {
+            // Asked for after each new page: a page outside a page range has a painter of its own.
             drawAcrossPages(title);
             if (y_ + rule_.space() > area_.height()) startPage();
-            rule_.draw(painter, y_, 0, area_.width());
+            rule_.draw(surface_.painter(), y_, 0, area_.width());
             y_ += rule_.space();
             drawAcrossPages(text);
         }
