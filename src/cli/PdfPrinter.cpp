@@ -117,14 +117,14 @@ int run(int argc, char** argv) {
     if (auto codePage = request.option("--codepage")) setClassicCodePage(std::stoi(*codePage));
 
     const PrintChoices choices = readPrintChoices(store);
-    PrintOptions options;
+    PrintOptions options = printOptionsFor(choices);
+    // A script prints the same whatever the window used last: Cards unless --layout says.
+    options.layout = PrintLayout::Cards;
     if (auto layout = request.option("--layout")) {
         const auto chosen = printLayoutOfKey(lowered(*layout));
         if (!chosen) throw UsageError("'" + *layout + "' is no layout: give cards, phone-list, index-cards or labels");
         options.layout = *chosen;
     }
-    options.sheet = choices.sheet;
-    options.cardSize = choices.cardSize;
     QPageLayout pageSetup = choices.pageSetup;
     choosePaper(request, options, pageSetup);
     options.fileName = QString::fromStdString(request.file.string());

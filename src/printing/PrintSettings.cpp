@@ -76,6 +76,14 @@ std::string nameOfPageSize(const QPageSize& size) {
     return formatted(mm.width()) + "x" + formatted(mm.height());
 }
 
+PrintOptions printOptionsFor(const PrintChoices& choices) {
+    PrintOptions options;
+    options.layout = choices.layout;
+    options.sheet = choices.sheet;
+    options.cardSize = choices.cardSize;
+    return options;
+}
+
 PrintChoices readPrintChoices(SettingsStore& store) {
     PrintChoices choices;
     choices.pageSetup = defaultPageSetup();

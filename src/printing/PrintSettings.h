@@ -33,6 +33,9 @@ struct PrintChoices {
     QPageLayout pageSetup;
 };
 
+// The layout, sheet and card size of `choices`, the rest of the options left as they are.
+PrintOptions printOptionsFor(const PrintChoices& choices);
+
 // What is stored, each value that is missing or cannot be read taking its default: the page
 // set-up the locale suggests, the label sheet of its paper.
 PrintChoices readPrintChoices(SettingsStore& store);

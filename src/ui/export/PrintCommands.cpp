@@ -102,12 +102,13 @@ bool PrintCommands::printsToDesktop() { return app_.setting(keys::PrinterPort).i
 
 void PrintCommands::printCurrentCard() {
     if (printsToDesktop()) {
-        const std::filesystem::path file = toPath(app_.state().CurrentFile);
+        const QString& file = app_.state().CurrentFile;
         PrintedCard card{main_.titleText(), main_.contentsText()};
         // A card file that has gone fails the print before anything is painted.
         printOnDesktop(
-            [file, card] {
-                CountCards(file);
+            file,
+            [path = toPath(file), card] {
+                CountCards(path);
                 return oneCard(card);
             },
             true, kSendingCard);
@@ -138,8 +139,9 @@ void PrintCommands::mnuPrintAll_Click() {
     print->allCards = true;
     print->fileNameOnFirstPage = app_.prompter().askYesNo(kProgramTitle, QStringLiteral("Include File Name On First Page"));
     if (printsToDesktop()) {
-        const std::filesystem::path file = toPath(app_.state().CurrentFile);
-        printOnDesktop([file] { return cardsOfFile(file); }, print->fileNameOnFirstPage, kSendingFile);
+        const QString& file = app_.state().CurrentFile;
+        printOnDesktop(file, [path = toPath(file)] { return cardsOfFile(path); }, print->fileNameOnFirstPage,
+                       kSendingFile);
         return;
     }
     print->port = app_.setting(keys::PrinterPort).toStdString();
@@ -161,20 +163,17 @@ void PrintCommands::mnuPageSetup_Click() {
     if (preview_) preview_->showChoices(choices);
 }
 
-void PrintCommands::printPreviewed(const PrintChoices& choices) {
-    const std::filesystem::path file = toPath(app_.state().CurrentFile);
-    printOnDesktop([file] { return cardsOfFile(file); }, true, kSendingFile, choices);
+void PrintCommands::printPreviewed(const QString& file, const PrintChoices& choices) {
+    printOnDesktop(file, [path = toPath(file)] { return cardsOfFile(path); }, true, kSendingFile, choices);
 }
 
-void PrintCommands::printOnDesktop(std::function<std::unique_ptr<PrintedCards>()> cards, bool fileNameOnFirstPage,
-                                   const QString& sending, std::optional<PrintChoices> offered) {
+void PrintCommands::printOnDesktop(const QString& file, std::function<std::unique_ptr<PrintedCards>()> cards,
+                                   bool fileNameOnFirstPage, const QString& sending,
+                                   std::optional<PrintChoices> offered) {
     PrintChoices choices = offered ? *offered : app_.printChoices();
     auto options = [&] {
-        PrintOptions o;
-        o.layout = choices.layout;
-        o.sheet = choices.sheet;
-        o.cardSize = choices.cardSize;
-        o.fileName = app_.state().CurrentFile;
+        PrintOptions o = printOptionsFor(choices);
+        o.fileName = file;
         o.fileNameOnFirstPage = fileNameOnFirstPage;
         o.date = QDate::currentDate();
         o.titleFont = main_.titleFont();
@@ -182,7 +181,7 @@ void PrintCommands::printOnDesktop(std::function<std::unique_ptr<PrintedCards>()
         return o;
     };
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(QFileInfo(app_.state().CurrentFile).fileName());
+    printer->setDocName(QFileInfo(file).fileName());
     printer->setPageLayout(pageLayoutFor(options(), choices.pageSetup));
     if (!app_.printDialogs().choosePrinter(*printer, choices, &main_)) return;
     // The layout used is the one offered next time.
@@ -196,7 +195,7 @@ void PrintCommands::printOnDesktop(std::function<std::unique_ptr<PrintedCards>()
     try {
         // "Print to File" over the card file (or its backup) would replace the cards with the print.
         if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-            refuseExportOverCardFile(toPath(app_.state().CurrentFile), toPath(printer->outputFileName()));
+            refuseExportOverCardFile(toPath(file), toPath(printer->outputFileName()));
         source = cards();
     } catch (const std::exception& e) {
         onFailed(e.what());

@@ -48,9 +48,9 @@ public:
     // what it shows.
     void mnuPrintPreview_Click();
     void mnuPageSetup_Click();
-    // Prints every card of the open file through the desktop, the print dialog offering
-    // `choices`' layout (the preview's Print).
-    void printPreviewed(const PrintChoices& choices);
+    // Prints every card of `file` through the desktop, the print dialog offering `choices`'
+    // layout (the preview's Print).
+    void printPreviewed(const QString& file, const PrintChoices& choices);
 
     // Puts the browsing text back in the status line three seconds after a print.
     QTimer* PrintDisplay = nullptr;
@@ -69,8 +69,9 @@ private:
     bool printsToDesktop();
     // The desktop's way: the print dialog offering `offered` (the layout last used unless given),
     // then the cards painted; `sending` shows once the printer took the first page.
-    void printOnDesktop(std::function<std::unique_ptr<PrintedCards>()> cards, bool fileNameOnFirstPage,
-                        const QString& sending, std::optional<PrintChoices> offered = std::nullopt);
+    void printOnDesktop(const QString& file, std::function<std::unique_ptr<PrintedCards>()> cards,
+                        bool fileNameOnFirstPage, const QString& sending,
+                        std::optional<PrintChoices> offered = std::nullopt);
     void send(std::shared_ptr<Print> print);
     void onSending(const QString& statusText);
     void onFinished();

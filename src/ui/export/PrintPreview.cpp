@@ -62,7 +62,7 @@ PrintPreview::PrintPreview(App& app, QWidget* parent) : QDialog(parent), app_(ap
     connect(cmdFitPage, &QToolButton::clicked, picPreview, &QPrintPreviewWidget::fitInView);
     connect(cmdPreviewPrint, &QToolButton::clicked, this, [this] {
         // The main window prints; it outlives this window.
-        if (auto* main = qobject_cast<quidxmain*>(parentWidget())) main->printCommands().printPreviewed(choices_);
+        if (auto* main = qobject_cast<quidxmain*>(parentWidget())) main->printCommands().printPreviewed(file_, choices_);
     });
 }
 
@@ -72,21 +72,14 @@ void PrintPreview::load() { showChoices(choices_); }
 
 void PrintPreview::showChoices(const PrintChoices& choices) {
     choices_ = choices;
-    PrintOptions options;
-    options.layout = choices_.layout;
-    options.sheet = choices_.sheet;
-    options.cardSize = choices_.cardSize;
-    printer_->setPageLayout(pageLayoutFor(options, choices_.pageSetup));
+    printer_->setPageLayout(pageLayoutFor(printOptionsFor(choices_), choices_.pageSetup));
     picPreview->updatePreview();
     showPageNumber();
 }
 
 void PrintPreview::paintPages(QPrinter* printer) {
     failure_.clear();
-    PrintOptions options;
-    options.layout = choices_.layout;
-    options.sheet = choices_.sheet;
-    options.cardSize = choices_.cardSize;
+    PrintOptions options = printOptionsFor(choices_);
     options.fileName = file_;
     options.fileNameOnFirstPage = true;
     options.date = QDate::currentDate();
