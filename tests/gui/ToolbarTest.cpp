@@ -7,6 +7,7 @@
 #include "ui/files/quidxcurrentfile.h"
 #include "ui/main/Tips.h"
 #include "ui/main/ToolbarButtons.h"
+#include "ui/search/quidxClipboard.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -127,6 +128,34 @@ INSTANTIATE_TEST_SUITE_P(
                       // Only the first line holds the number to dial.
                       CursorCase{"ModemNumberOnALaterLine", "picModem", true, "Ann", "Tel\n\n555-1234", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToolbarTest, EveryButtonsCommandHasAMenuEntry) {
+    const QHash<QString, QString> entryOf{
+        {"picAddCard", "mnuAddCard"},   {"picOpenFile", "mnuOpenFile"},     {"picCloseFile", "mnuClose"},
+        {"picDeleteCard", "mnuDeleteCard"}, {"picCancel", "mnuCancelEdit"}, {"picSave", "mnuSaveCard"},
+        {"picEditTitle", "mnuEditTitle"}, {"picCut", "mnuCut"},             {"picCopy", "mnuCopy"},
+        {"picPaste", "mnuPaste"},         {"picClipboardContents", "mnuClipboardContents"},
+        {"picModem", "mnuDial"},          {"picPrint", "mnuPrintCurrentCard"}};
+    for (const ToolbarButton& b : kToolbarButtons) {
+        SCOPED_TRACE(b.name);
+        ASSERT_TRUE(entryOf.contains(QLatin1String(b.name)));
+        EXPECT_NE(action(entryOf.value(QLatin1String(b.name)).toLatin1().constData()), nullptr);
+    }
+
+    // The entries new for this run what their buttons run.
+    main().AddCard();
+    ASSERT_EQ(main().mode(), EditMode::Adding);
+    action("mnuCancelEdit")->trigger();
+    EXPECT_EQ(main().mode(), EditMode::Browsing);
+    action("mnuClipboardContents")->trigger();
+    EXPECT_NE(main().clipboardViewer(), nullptr);
+    // With no modem set up, the entry says what the button says.
+    txtComments()->setPlainText("555-1234");
+    action("mnuDial")->trigger();
+    const Prompt fromMenu = onlyPrompt();
+    QTest::mouseClick(button("picModem"), Qt::LeftButton);
+    EXPECT_EQ(onlyPrompt().text, fromMenu.text);
+}
 
 TEST_F(ToolbarTest, DialNumberComesFromTheSelectionWhenThereIsOne) {
     txtComments()->setPlainText("Home 12\nWork 555-0199");

@@ -405,6 +405,9 @@ void quidxmain::buildMenus() {
     addItem(edit, "mnuSaveCard", QStringLiteral("&Save Card"));
     addItem(edit, "mnuDeleteCard", QStringLiteral("&Delete Card"));
     addItem(edit, "mnuEditTitle", QStringLiteral("&Edit Title"));
+    // The toolbar's commands that have no other entry, so that none needs the pointer.
+    addItem(edit, "mnuCancelEdit", QStringLiteral("Ca&ncel Add/Edit"));
+    addItem(edit, "mnuDial", QStringLiteral("D&ial Phone Number"));
     edit->addSeparator();
     addItem(edit, "mnuFilterTitles", QStringLiteral("&Filter Titles"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     QAction* filterTexts = addItem(edit, "mnuFilterTexts", QStringLiteral("Filter Te&xts Too"));
@@ -414,6 +417,7 @@ void quidxmain::buildMenus() {
     QMenu* view = addMenu(nullptr, "mnuView", QStringLiteral("&View"));
     addItem(view, "mnuViewDefaultFile", QStringLiteral("&Default File"));
     addItem(view, "mnuTechNotes", QStringLiteral("&Technical Notes"));
+    addItem(view, "mnuClipboardContents", QStringLiteral("&Clipboard Contents"));
 
     QMenu* options = addMenu(nullptr, "mnuOptions", QStringLiteral("&Options"));
     addItem(options, "mnuComPort", QStringLiteral("&Com Port"));
@@ -459,6 +463,8 @@ void quidxmain::connectCommands() {
     buttonCommands[QStringLiteral("picCopy")] = [this] { Copy(); };
     buttonCommands[QStringLiteral("picPaste")] = [this] { Paste(); };
     buttonCommands[QStringLiteral("picClipboardContents")] = [this] { showClipboard(); };
+    on("mnuClipboardContents", [this] { showClipboard(); });
+    on("mnuCancelEdit", [this] { CancelEdit(CancelForm::Toolbar); });
     on("mnuSearch", [this] {
         startCloseTips();
         showSearch();
@@ -510,6 +516,7 @@ void quidxmain::connectCommands() {
     // The dialer: the toolbar's dial button and its two windows on the Options menu.
     auto* dialer = new DialerCommands(app_, this);
     buttonCommands[QStringLiteral("picModem")] = [dialer] { dialer->picModem_Click(); };
+    on("mnuDial", [dialer] { dialer->picModem_Click(); });
     on("mnuComPort", [dialer] { dialer->mnuComPort_Click(); });
     on("mnuPhoneDialer", [dialer] { dialer->mnuPhoneDialer_Click(); });
     connect(mnuFile, &QMenu::aboutToShow, this, [this] { files_->mnuFile_Click(); });
