@@ -157,6 +157,22 @@ TEST_F(ToolbarTest, EveryButtonsCommandHasAMenuEntry) {
     EXPECT_EQ(onlyPrompt().text, fromMenu.text);
 }
 
+TEST_F(ToolbarTest, TabGoesRoundTheListAndTheBoxes) {
+    main().show();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    List1()->setFocus();
+    // Browsing, the title box takes no typing and is passed over.
+    QTest::keyClick(List1(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), txtComments());
+    // A card's text does not keep Tab: it goes on, round to the list.
+    QTest::keyClick(txtComments(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), List1()) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_FALSE(txtComments()->toPlainText().contains(QLatin1Char('\t')));
+    QTest::keyClick(List1(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), txtComments()) << QApplication::focusWidget()->objectName().toStdString();
+}
+
 TEST_F(ToolbarTest, DialNumberComesFromTheSelectionWhenThereIsOne) {
     txtComments()->setPlainText("Home 12\nWork 555-0199");
     QTextCursor cursor = txtComments()->textCursor();

@@ -198,6 +198,9 @@ void quidxmain::buildControls() {
     txtComments->setGeometry(twipsRect(300, 1020, 4695, 2595));
     txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtComments->setFont(boxFont);
+    // Tab goes on to the next control, as in every other box: a card's text never traps the
+    // keyboard.
+    txtComments->setTabChangesFocus(true);
     setColours(txtComments, QPalette::Base, Qt::white, QColor(64, 64, 64));
     txtComments->installEventFilter(this);
     txtComments->viewport()->setMouseTracking(true);
@@ -214,6 +217,8 @@ void quidxmain::buildControls() {
     List1 = new TitleListView(client_);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(boxFont);
+    // One column: Tab and Shift+Tab leave the list rather than move between its cells.
+    List1->setTabKeyNavigation(false);
     setColours(List1, QPalette::Base, Qt::white, QColor(0, 0, 128));
     buildTitleFilter();
     List1->installEventFilter(this);
