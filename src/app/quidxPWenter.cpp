@@ -9,6 +9,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/SingleWindow.h"
 #include "ui/common/Twips.h"
+#include "ui/help/HelpPictures.h"
 #include "ui/help/SplashSetting.h"
 #include "ui/help/quidxIntro.h"
 #include "ui/files/StartFile.h"
@@ -21,9 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QUrl>
 
@@ -38,19 +37,11 @@ const QString kAskMasterPassword = QStringLiteral("Enter The Master Password");
 // Installed beside the read-me; the user's own settings may override what it holds.
 const QString kInstalledDefaults = QStringLiteral("quiddex-defaults.ini");
 
-QPixmap pictureFrom(const QString& svg, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(svg).render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
-}
-
 QLabel* makePicture(QWidget* parent, const char* name, const QString& svg, QRect geometry) {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QLatin1String(name));
     picture->setGeometry(geometry);
-    picture->setPixmap(pictureFrom(svg, geometry.size()));
+    picture->setPixmap(drawnPicture(svg, geometry.size()));
     return picture;
 }
 
@@ -94,7 +85,7 @@ void quidxPWenter::buildControls() {
     connect(cmdOkay, &QPushButton::clicked, this, &quidxPWenter::cmdOkay_Click);
 
     ImgHelp = makePicture(this, "ImgHelp", QStringLiteral(":/lock/help.svg"), twipsRect(240, 1080, 480, 480));
-    ImgHelp->setCursor(QCursor(pictureFrom(QStringLiteral(":/cursors/finger.svg"), {32, 32}), 10, 1));
+    ImgHelp->setCursor(drawnCursor(QStringLiteral(":/cursors/finger.svg"), {10, 1}));
     ImgHelp->setToolTip(QStringLiteral("quiddex.txt"));
     ImgHelp->installEventFilter(this);
     ImgHelp->hide();

@@ -148,13 +148,18 @@ TEST_F(LooksTest, StoredColoursColourTheMainWindowAtStartUp) {
     ASSERT_TRUE(start());
     EXPECT_EQ(windowColour(), rgb(10, 20, 30));
     // The background picture only shades the colour: below the contents box it shows through.
-    const QColor seen = background()->grab().toImage().pixelColor(twips(1500), twips(3750));
+    // A grab is in the screen's pixels: at 200% a point of the window is two of them across.
+    auto colourAt = [](QWidget* w, QPoint at) {
+        const QImage shot = w->grab().toImage();
+        return shot.pixelColor((QPointF(at) * shot.devicePixelRatio()).toPoint());
+    };
+    const QColor seen = colourAt(background(), QPoint(twips(1500), twips(3750)));
     for (auto [got, wanted] : {std::pair{seen.red(), 10}, {seen.green(), 20}, {seen.blue(), 30}})
         EXPECT_NEAR(got, wanted, 12) << seen.name().toStdString();
     // The status line keeps its grey panels, so its black text stays readable.
     for (const char* panel : {"PicFileName", "Picture2"}) {
         QWidget* frame = control<QWidget>(panel);
-        EXPECT_EQ(frame->grab().toImage().pixelColor(frame->rect().center()), rgb(128, 128, 128)) << panel;
+        EXPECT_EQ(colourAt(frame, frame->rect().center()), rgb(128, 128, 128)) << panel;
     }
     EXPECT_EQ(listColour(), rgb(200, 0, 0));
     EXPECT_EQ(boxColour(txtName()), rgb(1, 2, 3));

@@ -132,6 +132,9 @@ TEST_F(AboutTest, CaptionNamesTheVersionOnItsBackgroundAndEscapeCloses) {
     EXPECT_FALSE(about->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(about->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(about->Image1->geometry(), about->rect());
+    // Drawn at the screen's scale: sharp at 150% and 200% too.
+    EXPECT_EQ(about->Image1->pixmap().devicePixelRatio(), about->devicePixelRatioF());
+    EXPECT_EQ(about->Image1->pixmap().deviceIndependentSize().toSize(), about->Image1->size());
     // A second choice brings the same window forward.
     EXPECT_EQ(openAbout(), about);
 

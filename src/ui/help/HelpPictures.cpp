@@ -2,6 +2,7 @@
 
 #include "ui/common/PictureButton.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -9,7 +10,9 @@ namespace quiddex {
 
 QPixmap drawnPicture(const QString& path, QSize size) {
     loadPictureResources();
-    QPixmap pixmap(size);
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     QSvgRenderer(path).render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));

@@ -9,6 +9,7 @@
 #include "ui/export/TextExportCommand.h"
 #include "ui/contacts/ContactsWindow.h"
 #include "ui/files/BackupsWindow.h"
+#include "ui/help/HelpPictures.h"
 #include "ui/import/quidxImportFileOpen.h"
 #include "ui/files/FileCommands.h"
 #include "ui/lock/quidxchangePassword.h"
@@ -36,7 +37,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -91,15 +91,6 @@ void setColours(QWidget* w, QPalette::ColorRole role, const QColor& colour,
     w->setPalette(pal);
 }
 
-QCursor cursorFrom(const QString& picture, QPoint hotSpot) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(picture).render(&painter, QRectF(0, 0, 32, 32));
-    painter.end();
-    return QCursor(pixmap, hotSpot.x(), hotSpot.y());
-}
-
 QLineEdit* makeTipBox(QWidget* parent, const char* name, QRect geometry) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
@@ -139,8 +130,8 @@ quidxmain::quidxmain(App& app) : app_(app), s_(app.state()) {
     setWindowTitle(QStringLiteral("Quiddex"));
     // The window's own font; the list's sideways extent is measured in it.
     setFont(designFont(QStringLiteral("Arial"), 8.25, true));
-    fingerCursor_ = cursorFrom(QStringLiteral(":/cursors/finger.svg"), {10, 1});
-    noHandCursor_ = cursorFrom(QStringLiteral(":/cursors/nohand.svg"), {16, 16});
+    fingerCursor_ = drawnCursor(QStringLiteral(":/cursors/finger.svg"), {10, 1});
+    noHandCursor_ = drawnCursor(QStringLiteral(":/cursors/nohand.svg"), {16, 16});
     buildControls();
     buildToolbar();
     buildMenus();
