@@ -1,0 +1,137 @@
+// A dark desktop: the program started under a dark palette, its colours not chosen. Every text
+// of its windows reads against what it stands on, measured on the drawn pixels (contrast at
+// least 4.5:1).
+
+#include "FileWindowsFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+#include <cmath>
+
+namespace quiddex::testing {
+namespace {
+
+double luminance(QRgb c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The best contrast between a drawn pixel and the commonest colour, inside a control's edges:
+// its text against its background.
+double drawnContrast(QWidget* w) {
+    const QImage drawn = w->grab().toImage();
+    QHash<QRgb, int> counts;
+    const int edge = std::min(3, std::min(drawn.width(), drawn.height()) / 4);
+    for (int y = edge; y < drawn.height() - edge; ++y)
+        for (int x = edge; x < drawn.width() - edge; ++x) ++counts[drawn.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background)) background = it.key();
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) best = std::max(best, contrast(it.key(), background));
+    return best;
+}
+
+// The controls of a window that show a text of their own.
+QList<QWidget*> textControls(QWidget* window) {
+    QList<QWidget*> found;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->width() < 8 || w->height() < 8) continue;
+        bool hasText = false;
+        if (auto* label = qobject_cast<QLabel*>(w)) hasText = !label->text().trimmed().isEmpty() && label->pixmap().isNull();
+        else if (auto* line = qobject_cast<QLineEdit*>(w)) hasText = !line->text().trimmed().isEmpty();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) hasText = !plain->toPlainText().trimmed().isEmpty();
+        else if (auto* rich = qobject_cast<QTextEdit*>(w)) hasText = !rich->toPlainText().trimmed().isEmpty();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) hasText = !button->text().trimmed().isEmpty();
+        else if (auto* combo = qobject_cast<QComboBox*>(w)) hasText = !combo->currentText().trimmed().isEmpty();
+        if (hasText) found << w;
+    }
+    return found;
+}
+
+class DarkDesktopTest : public FileWindowsFixture {
+protected:
+    void SetUp() override {
+        light_ = qApp->palette();
+        QPalette dark;
+        const QColor window(53, 53, 53), base(35, 35, 35), text(235, 235, 235);
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            dark.setColor(group, QPalette::Window, window);
+            dark.setColor(group, QPalette::WindowText, text);
+            dark.setColor(group, QPalette::Base, base);
+            dark.setColor(group, QPalette::AlternateBase, window);
+            dark.setColor(group, QPalette::Text, text);
+            dark.setColor(group, QPalette::Button, window);
+            dark.setColor(group, QPalette::ButtonText, text);
+            dark.setColor(group, QPalette::ToolTipBase, base);
+            dark.setColor(group, QPalette::ToolTipText, text);
+            dark.setColor(group, QPalette::Highlight, QColor(42, 130, 218));
+            dark.setColor(group, QPalette::HighlightedText, Qt::black);
+            dark.setColor(group, QPalette::PlaceholderText, QColor(160, 160, 160));
+        }
+        qApp->setPalette(dark);
+        FileWindowsFixture::SetUp();
+    }
+    void TearDown() override {
+        FileWindowsFixture::TearDown();
+        qApp->setPalette(light_);
+    }
+    void expectReadable(QWidget* window) {
+        ASSERT_NE(window, nullptr);
+        for (QWidget* w : textControls(window)) {
+            EXPECT_GE(drawnContrast(w), 4.5) << window->objectName().toStdString() << " / "
+                                              << w->metaObject()->className() << " "
+                                              << w->objectName().toStdString();
+        }
+    }
+    QWidget* shownWindow(const char* className) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits(className)) return w;
+        return nullptr;
+    }
+
+    QPalette light_;
+};
+
+TEST_F(DarkDesktopTest, EveryTextOfTheWindowsReads) {
+    launchWith({{"Archer, Ann", "555-0101\r\n14 Elm Street"}, {"Baker, Ben", "555-0144"}});
+    main().show();
+    main().showCard(1);
+    expectReadable(&main());
+
+    struct Opened {
+        const char* item;
+        const char* window;
+    };
+    for (const Opened& o : {Opened{"mnuSearch", "quiddex::Search"}, Opened{"mnuFormColor", "quiddex::quidxFormColor"},
+                            Opened{"mnuHelpContents", "quiddex::HelpMain"},
+                            Opened{"mnuTechNotes", "quiddex::quidxTextViewer"},
+                            Opened{"mnuPrintPreview", "quiddex::PrintPreview"},
+                            Opened{"mnuBackups", "quiddex::BackupsWindow"}}) {
+        SCOPED_TRACE(o.item);
+        emit main().menu(QStringLiteral("mnuFile"))->aboutToShow();
+        action(o.item)->trigger();
+        QWidget* window = shownWindow(o.window);
+        expectReadable(window);
+        if (window) window->close();
+    }
+}
+
+}  // namespace
+}  // namespace quiddex::testing
