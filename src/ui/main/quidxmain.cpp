@@ -24,6 +24,7 @@
 #include "ui/main/CardChanges.h"
 #include "ui/main/TitleListModel.h"
 
+#include "ui/common/AccessibleControls.h"
 #include "ui/common/DesignFonts.h"
 #include "ui/common/FitText.h"
 #include "ui/common/PictureButton.h"
@@ -182,6 +183,7 @@ void quidxmain::buildControls() {
 
     txtName = new QLineEdit(client_);
     txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setAccessibleName(QStringLiteral("Card title"));
     txtName->setGeometry(twipsRect(300, 600, 4695, 315));
     txtName->setFont(designFont(QStringLiteral("System"), 9.75));
     // Disabled while a card is only being read, and readable all the same.
@@ -195,6 +197,7 @@ void quidxmain::buildControls() {
 
     txtComments = new QPlainTextEdit(client_);
     txtComments->setObjectName(QStringLiteral("txtComments"));
+    txtComments->setAccessibleName(QStringLiteral("Card text"));
     txtComments->setGeometry(twipsRect(300, 1020, 4695, 2595));
     txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtComments->setFont(boxFont);
@@ -213,6 +216,8 @@ void quidxmain::buildControls() {
     titles_ = new TitleListModel(this);
     List1 = new TitleListView(client_);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Card titles"));
+    List1->setAccessibleDescription(QStringLiteral("Choose a card to show it"));
     List1->setFont(boxFont);
     setColours(List1, QPalette::Base, Qt::white, QColor(0, 0, 128));
     buildTitleFilter();
@@ -226,6 +231,7 @@ void quidxmain::buildControls() {
 
     txtFullTitle = makeTipBox(client_, "txtFullTitle", twipsRect(kFullTitleLeft, kFullTitleTop, 4515, 285));
     txtFullTitle->setAlignment(Qt::AlignCenter);
+    txtFullTitle->setAccessibleName(QStringLiteral("Full title"));
     // A title of wide letters is wider than the window: the box floats above it, like a tip.
     txtFullTitle->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
     txtFullTitle->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -247,6 +253,8 @@ void quidxmain::buildControls() {
         spot->setMouseTracking(true);
         spot->installEventFilter(this);
     }
+    lblListTip->setAccessibleName(QStringLiteral("Hint on the titles"));
+    lblContentsTip->setAccessibleName(QStringLiteral("Hint on the card text"));
 
     const QFont statusFont = designFont(QStringLiteral("Arial"), 8.25);
     // A sunken frame on the status line with a centred label inside it.
@@ -273,6 +281,8 @@ void quidxmain::buildControls() {
                                  signedNumber(kMaxCards) + QStringLiteral(" Cards"), QStringLiteral("Adding Card"),
                                  QStringLiteral("Editing Title"), QStringLiteral("Exporting "),
                                  QStringLiteral("32,767 of 32,767 cards"), QStringLiteral("Hidden by the filter")});
+    exposeAsCaptioned(lblFileName, QStringLiteral("Card file"));
+    exposeAsCaptioned(lblViewing, QStringLiteral("Status"));
 
     lblLoading = makeLabel(Picture3, "lblLoading", twipsRect(5040, 60, 800, 255));
     lblLoading->setText(QStringLiteral("Refreshing"));
@@ -289,6 +299,7 @@ void quidxmain::buildControls() {
 
     txtWarning = new QLineEdit(Picture3);
     txtWarning->setObjectName(QStringLiteral("txtWarning"));
+    txtWarning->setAccessibleName(QStringLiteral("Warning"));
     txtWarning->setGeometry(twipsRect(4920, 0, 1710, 330));
     txtWarning->setReadOnly(true);
     txtWarning->setFocusPolicy(Qt::NoFocus);
@@ -298,6 +309,7 @@ void quidxmain::buildControls() {
     txtWarning->hide();
 
     txtToolTip = makeTipBox(Picture3, "txtToolTip", twipsRect(0, 10, 855, 285));
+    txtToolTip->setAccessibleName(QStringLiteral("Button tip"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -327,6 +339,7 @@ void quidxmain::buildToolbar() {
         const QString name = QLatin1String(b.name);
         auto* button = new PictureButton(name, QStringLiteral(":/toolbar/") + name + QStringLiteral(".svg"),
                                          Picture3);
+        exposeAsButton(button, QString::fromLatin1(b.tip).trimmed());
         int height = name == QLatin1String("picCloseFile") ? kCloseButtonHeight : kButtonHeight;
         button->setGeometry(twipsRect(b.left, 0, kButtonWidth, height));
         button->setCursor(fingerCursor_);
@@ -607,7 +620,7 @@ void quidxmain::showOpenedFile(const QString& path) {
     changes_->clear();
     RefreshFileNameBox();
     RefreshList();
-    lblViewing->clear();
+    showStatus({});
 }
 
 void quidxmain::showNoFile() {
@@ -618,7 +631,7 @@ void quidxmain::showNoFile() {
     changes_->clear();
     titles_->clear();
     lblFileName->clear();
-    lblViewing->clear();
+    showStatus({});
     SetHScroll();
 }
 
@@ -649,7 +662,12 @@ QString quidxmain::selectedOrWholeContents() const {
 
 QString quidxmain::statusText() const { return lblViewing->text(); }
 
-void quidxmain::showStatus(const QString& text) { lblViewing->setText(text); }
+void quidxmain::showStatus(const QString& text) {
+    if (text == lblViewing->text()) return;
+    lblViewing->setText(text);
+    // A screen reader reads the status line out when it changes, as a sighted user sees it change.
+    announceTextChange(lblViewing);
+}
 
 namespace {
 
