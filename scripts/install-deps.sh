@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libsodium-dev libicu-dev libcsv-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool xclip poppler-utils
+  dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream shared-mime-info
 )
 

@@ -74,6 +74,7 @@ void quidxPWenter::buildControls() {
 
     txtBox = new QLineEdit(this);
     txtBox->setObjectName(QStringLiteral("txtBox"));
+    txtBox->setAccessibleName(QStringLiteral("Password"));
     txtBox->setGeometry(twipsRect(900, 600, 3120, 315));
     txtBox->setEchoMode(QLineEdit::Password);
     txtBox->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // '*'

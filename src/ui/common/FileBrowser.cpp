@@ -35,6 +35,7 @@ QString joinPath(const QString& folder, const QString& fileName) {
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     setObjectName(QStringLiteral("Drive1"));
+    setAccessibleName(QStringLiteral("Drive"));
     QStringList roots;
     for (const QFileInfo& root : QDir::drives()) roots << root.absoluteFilePath();
     setDrives(roots);
@@ -63,6 +64,7 @@ void DriveList::setDrives(const QStringList& roots) {
 
 DirList::DirList(QWidget* parent) : QListWidget(parent) {
     setObjectName(QStringLiteral("Dir1"));
+    setAccessibleName(QStringLiteral("Folders"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setPath(QDir::currentPath());
     // The list is refilled when a folder opens, so the double click finishes first.
@@ -134,6 +136,7 @@ void DirList::keyPressEvent(QKeyEvent* event) {
 FileList::FileList(const QString& pattern, QWidget* parent)
     : QListWidget(parent), path_(QDir::currentPath()), pattern_(pattern) {
     setObjectName(QStringLiteral("File1"));
+    setAccessibleName(QStringLiteral("Files"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (filling_ || row < 0) return;

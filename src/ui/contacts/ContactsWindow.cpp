@@ -145,6 +145,7 @@ void ContactsWindow::buildImportControls(QGridLayout* grid, int& row) {
     optIntoNewFile->setObjectName(QStringLiteral("optIntoNewFile"));
     txtNewCardFile = new QLineEdit(this);
     txtNewCardFile->setObjectName(QStringLiteral("txtNewCardFile"));
+    txtNewCardFile->setAccessibleName(QStringLiteral("New card file name"));
     (open.isEmpty() ? optIntoNewFile : optIntoOpenFile)->setChecked(true);
     txtNewCardFile->setEnabled(open.isEmpty());
     connect(optIntoNewFile, &QRadioButton::toggled, txtNewCardFile, &QWidget::setEnabled);

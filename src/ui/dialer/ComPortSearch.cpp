@@ -1,6 +1,7 @@
 #include "ui/dialer/ComPortSearch.h"
 
 #include "app/App.h"
+#include "ui/common/AccessibleControls.h"
 #include "ui/common/DesignFonts.h"
 #include "ui/common/FailureReason.h"
 #include "ui/common/PictureButton.h"
@@ -79,6 +80,7 @@ ComPortSearch::ComPortSearch(App& app, const ModemTiming& timing, QWidget* paren
     imgManualPortSet = new PictureButton(QStringLiteral("imgManualPortSet"), QStringLiteral(":/toolbar/picModem.svg"), this);
     imgManualPortSet->setGeometry(twipsRect(240, 2280, 480, 480));
     imgManualPortSet->setCursor(Qt::PointingHandCursor);
+    exposeAsButton(imgManualPortSet, QStringLiteral("Set the com port by hand"));
     connect(imgManualPortSet, &PictureButton::clicked, this, &ComPortSearch::imgManualPortSet_Click);
     QLabel* manual = addLine(this,
                              QStringLiteral("Select the phone button to the left if you know your com port and "

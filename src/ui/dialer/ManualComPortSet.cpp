@@ -32,6 +32,7 @@ ManualComPortSet::ManualComPortSet(App& app, QWidget* parent) : QWidget(parent),
 
     txtComPort = new QLineEdit(this);
     txtComPort->setObjectName(QStringLiteral("txtComPort"));
+    txtComPort->setAccessibleName(QStringLiteral("Com port number"));
     txtComPort->setGeometry(twipsRect(1200, 120, 2160, 315));
     closeOnEscape(txtComPort, this);
 

@@ -37,6 +37,7 @@ quidxDialerOptions::quidxDialerOptions(App& app, QWidget* parent) : QWidget(pare
              twipsRect(120, 180, 4800, 255));
     txtOutLine = new QLineEdit(QStringLiteral("9"), this);
     txtOutLine->setObjectName(QStringLiteral("txtOutLine"));
+    txtOutLine->setAccessibleName(QStringLiteral("Outside line number"));
     txtOutLine->setGeometry(twipsRect(5040, 120, 840, 315));
     closeOnEscape(txtOutLine, this);
 
@@ -44,6 +45,7 @@ quidxDialerOptions::quidxDialerOptions(App& app, QWidget* parent) : QWidget(pare
              twipsRect(120, 660, 4800, 255));
     txtLongAccess = new QLineEdit(QStringLiteral("1"), this);
     txtLongAccess->setObjectName(QStringLiteral("txtLongAccess"));
+    txtLongAccess->setAccessibleName(QStringLiteral("Long distance number"));
     txtLongAccess->setGeometry(twipsRect(5040, 600, 840, 315));
     closeOnEscape(txtLongAccess, this);
 

@@ -17,6 +17,8 @@ PrintLayoutChooser::PrintLayoutChooser(const PrintChoices& choices, QWidget* par
     cboPrintLayout->setCurrentIndex(cboPrintLayout->findData(static_cast<int>(choices.layout)));
     cboPrintSize = new QComboBox(this);
     cboPrintSize->setObjectName(QStringLiteral("cboPrintSize"));
+    // Its label changes with the layout and is empty for some: the reader gets a name that stays.
+    cboPrintSize->setAccessibleName(QStringLiteral("Size"));
     lblPrintSize_ = new QLabel(this);
 
     auto* form = new QFormLayout(this);

@@ -43,6 +43,9 @@ PrintPreview::PrintPreview(App& app, QWidget* parent) : QDialog(parent), app_(ap
     lblPreviewPages->setObjectName(QStringLiteral("lblPreviewPages"));
     picPreview = new QPrintPreviewWidget(printer_.get(), this);
     picPreview->setObjectName(QStringLiteral("picPreview"));
+    picPreview->setAccessibleName(QStringLiteral("Preview"));
+    // The pages' view inside (and its viewport) is the toolkit's; it is what takes the focus.
+    for (QWidget* inside : picPreview->findChildren<QWidget*>()) inside->setAccessibleName(QStringLiteral("Preview pages"));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(layoutChooser);

@@ -82,6 +82,7 @@ BackupsWindow::BackupsWindow(App& app, quidxmain& main, QWidget* parent)
 
     tblBackups = new QTableWidget(0, 3, this);
     tblBackups->setObjectName(QStringLiteral("tblBackups"));
+    tblBackups->setAccessibleName(QStringLiteral("Backups"));
     tblBackups->setHorizontalHeaderLabels(
         {QStringLiteral("Replaced"), QStringLiteral("Cards"), QStringLiteral("Size")});
     tblBackups->horizontalHeader()->setStretchLastSection(true);
@@ -97,6 +98,7 @@ BackupsWindow::BackupsWindow(App& app, quidxmain& main, QWidget* parent)
     titles_ = new TitleListModel(this);
     lstBackupTitles = new QListView(this);
     lstBackupTitles->setObjectName(QStringLiteral("lstBackupTitles"));
+    lstBackupTitles->setAccessibleName(QStringLiteral("Titles in the backup"));
     lstBackupTitles->setModel(titles_);
     lstBackupTitles->setUniformItemSizes(true);
     lstBackupTitles->setSelectionMode(QAbstractItemView::NoSelection);

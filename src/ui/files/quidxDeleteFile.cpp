@@ -85,6 +85,7 @@ quidxDeleteFile::quidxDeleteFile(App& app, quidxmain& main, QWidget* parent)
     Drive1 = browser_->Drive1;
     txtFileDelete = new QLineEdit(this);
     txtFileDelete->setObjectName(QStringLiteral("txtFileDelete"));
+    txtFileDelete->setAccessibleName(QStringLiteral("File to delete"));
     cmdDelete = new QPushButton(QStringLiteral("Delete This File"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     Image1 = new QLabel(this);

@@ -18,6 +18,7 @@ quidxNewFile::quidxNewFile(App& app, quidxmain& main, QWidget* parent)
 
     txtNewFileName = new QLineEdit(this);
     txtNewFileName->setObjectName(QStringLiteral("txtNewFileName"));
+    txtNewFileName->setAccessibleName(QStringLiteral("New file name"));
     cmdOkay = new QPushButton(QStringLiteral("Okay"), this);
     cmdOkay->setObjectName(QStringLiteral("cmdOkay"));
 

@@ -40,6 +40,7 @@ quidxSaveAs::quidxSaveAs(App& app, quidxmain& main, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     txtFileNameToSave = new QLineEdit(kPreset, this);
     txtFileNameToSave->setObjectName(QStringLiteral("txtFileNameToSave"));
+    txtFileNameToSave->setAccessibleName(QStringLiteral("File name to save as"));
     cmdSaveAs = new QPushButton(QStringLiteral("Save As"), this);
     cmdSaveAs->setObjectName(QStringLiteral("cmdSaveAs"));
     cmdCancel = new QPushButton(QStringLiteral("Close"), this);

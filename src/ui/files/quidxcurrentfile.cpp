@@ -30,6 +30,7 @@ quidxcurrentfile::quidxcurrentfile(quidxmain& main, QWidget* parent) : QWidget(p
 
     txtCurrentFile = new QLineEdit(this);
     txtCurrentFile->setObjectName(QStringLiteral("txtCurrentFile"));
+    txtCurrentFile->setAccessibleName(QStringLiteral("Default file"));
     txtCurrentFile->setEnabled(false);
     keepColoursWhenDisabled(txtCurrentFile);
     txtCurrentFile->setGeometry(twipsRect(kTextLeft, kTextTop, kDesignWidth - 2 * kTextLeft, kTextHeight));

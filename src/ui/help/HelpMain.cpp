@@ -43,6 +43,7 @@ HelpMain::HelpMain(App& app, QWidget* parent) : QWidget(parent), app_(app) {
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAccessibleName(QStringLiteral("Help topics"));
     Picture1->setAutoFillBackground(true);
     QPalette page = Picture1->palette();
     page.setColor(QPalette::Window, kPageColour);

@@ -58,6 +58,7 @@ HelpViewer::HelpViewer(App& app, QWidget* parent) : QWidget(parent), app_(app) {
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Help text"));
     Text1->setReadOnly(true);
     Text1->setFont(boldFont(8.25));
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -172,6 +172,7 @@ void Import::buildControls() {
     lblTitle->setGeometry(twipsRect(120, 120, 4500, 255));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Title"));
     List1->setGeometry(twipsRect(120, 375, 4500, 330));
     List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // One line high: a sideways scroll bar would cover the title, so a title wider than the box
@@ -183,6 +184,7 @@ void Import::buildControls() {
     Label1->setGeometry(twipsRect(120, 810, 4500, 255));
     txtFileContents = new QPlainTextEdit(this);
     txtFileContents->setObjectName(QStringLiteral("txtFileContents"));
+    txtFileContents->setAccessibleName(QStringLiteral("Card contents"));
     txtFileContents->setGeometry(twipsRect(120, 1065, 4500, 1575));
     txtFileContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The code page under the text it reads, level with the foot of the buttons' column.
@@ -191,6 +193,7 @@ void Import::buildControls() {
     lblCodePage->setGeometry(twipsRect(120, 2730, 900, 360));
     cboCodePage = new QComboBox(this);
     cboCodePage->setObjectName(QStringLiteral("cboCodePage"));
+    cboCodePage->setAccessibleName(QStringLiteral("Code page"));
     cboCodePage->setGeometry(twipsRect(1020, 2730, 3600, 360));
     for (int number : CodePage::supported()) {
         cboCodePage->addItem(QString::fromStdString(CodePage::get(number).displayName()), number);

@@ -35,6 +35,7 @@ quidxImportFileSave::quidxImportFileSave(App& app, Import& import)
     Label3 = label("Label3", QStringLiteral("Save as"));
     txtFileDelete = new QLineEdit(QStringLiteral("filename.quidx"), this);
     txtFileDelete->setObjectName(QStringLiteral("txtFileDelete"));
+    txtFileDelete->setAccessibleName(QStringLiteral("Save as"));
     cmdOkay = new QPushButton(QStringLiteral("Okay"), this);
     cmdOkay->setObjectName(QStringLiteral("cmdOkay"));
     Label1 = label("Label1", QStringLiteral("Directory"));

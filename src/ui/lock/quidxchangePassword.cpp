@@ -56,12 +56,15 @@ quidxchangePassword::quidxchangePassword(App& app, QWidget* parent) : QWidget(pa
     };
     Label1 = label("Label1", QStringLiteral("Old Password"), 540, 120);
     txtOldPassword = makePasswordBox("txtOldPassword");
+    txtOldPassword->setAccessibleName(Label1->text());
     txtOldPassword->setGeometry(twipsRect(540, 360, kBoxWidth, kBoxHeight));
     Label2 = label("Label2", QStringLiteral("New Password"), 540, 840);
     txtNewPassword = makePasswordBox("txtNewPassword");
+    txtNewPassword->setAccessibleName(Label2->text());
     txtNewPassword->setGeometry(twipsRect(540, 1140, kBoxWidth, kBoxHeight));
     Label3 = label("Label3", QStringLiteral("Confirm New Password"), 600, 1620);
     txtConfirmPassword = makePasswordBox("txtConfirmPassword");
+    txtConfirmPassword->setAccessibleName(Label3->text());
     txtConfirmPassword->setGeometry(twipsRect(540, 1860, kBoxWidth, kBoxHeight));
 
     chkUsePassword = new QCheckBox(QStringLiteral("Use Password Protect"), this);

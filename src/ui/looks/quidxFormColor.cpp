@@ -1,6 +1,7 @@
 #include "ui/looks/quidxFormColor.h"
 
 #include "app/App.h"
+#include "ui/common/AccessibleControls.h"
 #include "ui/common/DesignFonts.h"
 #include "ui/common/Twips.h"
 #include "ui/files/DialogSupport.h"
@@ -51,22 +52,22 @@ void paint(QFrame* box, Rgb colour) {
 }  // namespace
 
 const std::array<quidxFormColor::SwatchColor, 16> quidxFormColor::kPalette{{
-    {"picSilver", {192, 192, 192}},
-    {"PicWhite", {255, 255, 255}},
-    {"PicLtYellow", {255, 255, 192}},
-    {"picLtGreen", {128, 255, 128}},
-    {"picLtRed", {255, 128, 192}},
-    {"picLtPurple", {255, 0, 255}},
-    {"picLtBlue", {0, 128, 255}},
-    {"picPlBlue", {0, 128, 192}},
-    {"picDkGrey", {128, 128, 128}},
-    {"picBlack", {0, 0, 0}},
-    {"picYellow", {255, 255, 0}},
-    {"picDkGreen", {0, 128, 128}},
-    {"picDkRed", {128, 0, 64}},
-    {"picDkPurple", {153, 0, 204}},
-    {"picDkBlue", {0, 64, 128}},
-    {"picOrange", {255, 128, 0}},
+    {"picSilver", "Silver", {192, 192, 192}},
+    {"PicWhite", "White", {255, 255, 255}},
+    {"PicLtYellow", "Light yellow", {255, 255, 192}},
+    {"picLtGreen", "Light green", {128, 255, 128}},
+    {"picLtRed", "Light red", {255, 128, 192}},
+    {"picLtPurple", "Light purple", {255, 0, 255}},
+    {"picLtBlue", "Light blue", {0, 128, 255}},
+    {"picPlBlue", "Pale blue", {0, 128, 192}},
+    {"picDkGrey", "Dark grey", {128, 128, 128}},
+    {"picBlack", "Black", {0, 0, 0}},
+    {"picYellow", "Yellow", {255, 255, 0}},
+    {"picDkGreen", "Dark green", {0, 128, 128}},
+    {"picDkRed", "Dark red", {128, 0, 64}},
+    {"picDkPurple", "Dark purple", {153, 0, 204}},
+    {"picDkBlue", "Dark blue", {0, 64, 128}},
+    {"picOrange", "Orange", {255, 128, 0}},
 }};
 
 quidxFormColor::quidxFormColor(App& app, QWidget* parent) : QWidget(parent), app_(app) {
@@ -99,11 +100,13 @@ quidxFormColor::quidxFormColor(App& app, QWidget* parent) : QWidget(parent), app
         box = new QLineEdit(this);
         box->setObjectName(QLatin1String(boxName));
         box->setGeometry(twipsRect(kBoxLeft, top, kBoxWidth, kBoxHeight));
+        box->setAccessibleName(caption);
         closeOnEscape(box, this);
         bar = new QScrollBar(Qt::Horizontal, this);
         bar->setObjectName(QLatin1String(barName));
         bar->setGeometry(twipsRect(kBarLeft, top + (kBoxHeight - kBarHeight) / 2, kBarWidth, kBarHeight));
         bar->setRange(0, 255);
+        bar->setAccessibleName(caption);
         connect(bar, &QScrollBar::valueChanged, this, &quidxFormColor::scrollBarChanged);
     };
     row(0, "Label1", QStringLiteral("Red"), "txtRed", "scrRed", Label1, txtRed, scrRed);
@@ -152,6 +155,7 @@ quidxFormColor::quidxFormColor(App& app, QWidget* parent) : QWidget(parent), app
             twipsRect(kMargin + column * kSwatchStep, kSwatchTops[i / 8], kSwatchSize, kSwatchSize));
         swatch->setCursor(Qt::PointingHandCursor);
         swatch->installEventFilter(this);
+        exposeAsButton(swatch, QLatin1String(kPalette[i].caption));
         swatches.append(swatch);
     }
     cmdClose = button("cmdClose", QStringLiteral("Close Pallette"), kMargin + 8 * kSwatchStep + kMargin,

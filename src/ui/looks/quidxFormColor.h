@@ -32,6 +32,7 @@ public:
     // One swatch of the palette: its control name and colour.
     struct SwatchColor {
         const char* name;
+        const char* caption;  // what a screen reader calls it
         Rgb colour;
     };
     // Row 1 left to right, then row 2.

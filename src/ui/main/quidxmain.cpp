@@ -25,6 +25,7 @@
 #include "ui/main/CardChanges.h"
 #include "ui/main/TitleListModel.h"
 
+#include "ui/common/AccessibleControls.h"
 #include "ui/common/DesignFonts.h"
 #include "ui/common/FitText.h"
 #include "ui/common/PictureButton.h"
@@ -173,6 +174,7 @@ void quidxmain::buildControls() {
 
     txtName = new QLineEdit(client_);
     txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setAccessibleName(QStringLiteral("Card title"));
     txtName->setGeometry(twipsRect(300, 600, 4695, 315));
     txtName->setFont(designFont(QStringLiteral("System"), 9.75));
     // Disabled while a card is only being read, and readable all the same.
@@ -186,6 +188,7 @@ void quidxmain::buildControls() {
 
     txtComments = new QPlainTextEdit(client_);
     txtComments->setObjectName(QStringLiteral("txtComments"));
+    txtComments->setAccessibleName(QStringLiteral("Card text"));
     txtComments->setGeometry(twipsRect(300, 1020, 4695, 2595));
     txtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtComments->setFont(boxFont);
@@ -207,6 +210,8 @@ void quidxmain::buildControls() {
     titles_ = new TitleListModel(this);
     List1 = new TitleListView(client_);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Card titles"));
+    List1->setAccessibleDescription(QStringLiteral("Choose a card to show it"));
     List1->setFont(boxFont);
     // One column: Tab and Shift+Tab leave the list rather than move between its cells.
     List1->setTabKeyNavigation(false);
@@ -222,6 +227,7 @@ void quidxmain::buildControls() {
 
     txtFullTitle = makeTipBox(client_, "txtFullTitle", twipsRect(kFullTitleLeft, kFullTitleTop, 4515, 285));
     txtFullTitle->setAlignment(Qt::AlignCenter);
+    txtFullTitle->setAccessibleName(QStringLiteral("Full title"));
     // A title of wide letters is wider than the window: the box floats above it, like a tip.
     txtFullTitle->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
     txtFullTitle->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -243,6 +249,8 @@ void quidxmain::buildControls() {
         spot->setMouseTracking(true);
         spot->installEventFilter(this);
     }
+    lblListTip->setAccessibleName(QStringLiteral("Hint on the titles"));
+    lblContentsTip->setAccessibleName(QStringLiteral("Hint on the card text"));
 
     const QFont statusFont = designFont(QStringLiteral("Arial"), 8.25);
     // A sunken frame on the status line with a centred label inside it.
@@ -269,6 +277,8 @@ void quidxmain::buildControls() {
                                  signedNumber(kMaxCards) + QStringLiteral(" Cards"), QStringLiteral("Adding Card"),
                                  QStringLiteral("Editing Title"), QStringLiteral("Exporting "),
                                  QStringLiteral("32,767 of 32,767 cards"), QStringLiteral("Hidden by the filter")});
+    exposeAsCaptioned(lblFileName, QStringLiteral("Card file"));
+    exposeAsCaptioned(lblViewing, QStringLiteral("Status"));
 
     lblLoading = makeLabel(Picture3, "lblLoading", twipsRect(5040, 60, 800, 255));
     lblLoading->setText(QStringLiteral("Refreshing"));
@@ -285,6 +295,7 @@ void quidxmain::buildControls() {
 
     txtWarning = new QLineEdit(Picture3);
     txtWarning->setObjectName(QStringLiteral("txtWarning"));
+    txtWarning->setAccessibleName(QStringLiteral("Warning"));
     txtWarning->setGeometry(twipsRect(4920, 0, 1710, 330));
     txtWarning->setReadOnly(true);
     txtWarning->setFocusPolicy(Qt::NoFocus);
@@ -294,6 +305,7 @@ void quidxmain::buildControls() {
     txtWarning->hide();
 
     txtToolTip = makeTipBox(Picture3, "txtToolTip", twipsRect(0, 10, 855, 285));
+    txtToolTip->setAccessibleName(QStringLiteral("Button tip"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -323,6 +335,7 @@ void quidxmain::buildToolbar() {
         const QString name = QLatin1String(b.name);
         auto* button = new PictureButton(name, QStringLiteral(":/toolbar/") + name + QStringLiteral(".svg"),
                                          Picture3);
+        exposeAsButton(button, QString::fromLatin1(b.tip).trimmed());
         int height = name == QLatin1String("picCloseFile") ? kCloseButtonHeight : kButtonHeight;
         button->setGeometry(twipsRect(b.left, 0, kButtonWidth, height));
         button->setCursor(fingerCursor_);
@@ -610,7 +623,7 @@ void quidxmain::showOpenedFile(const QString& path) {
     changes_->clear();
     RefreshFileNameBox();
     RefreshList();
-    lblViewing->clear();
+    showStatus({});
 }
 
 void quidxmain::showNoFile() {
@@ -621,7 +634,7 @@ void quidxmain::showNoFile() {
     changes_->clear();
     titles_->clear();
     lblFileName->clear();
-    lblViewing->clear();
+    showStatus({});
     SetHScroll();
 }
 
@@ -652,7 +665,12 @@ QString quidxmain::selectedOrWholeContents() const {
 
 QString quidxmain::statusText() const { return lblViewing->text(); }
 
-void quidxmain::showStatus(const QString& text) { lblViewing->setText(text); }
+void quidxmain::showStatus(const QString& text) {
+    if (text == lblViewing->text()) return;
+    lblViewing->setText(text);
+    // A screen reader reads the status line out when it changes, as a sighted user sees it change.
+    announceTextChange(lblViewing);
+}
 
 namespace {
 

@@ -106,7 +106,7 @@ void quidxmain::RefreshList() {
         lblLoading->hide();
         PicFrame->hide();
         PicProgress->hide();
-        lblViewing->setText(txtName->text().isEmpty() ? listStatus(count) : viewingText(count));
+        showStatus(txtName->text().isEmpty() ? listStatus(count) : viewingText(count));
         SetHScroll();
         // One pass paints the new list, the status and the hidden progress bar together.
         repaintDuringWorkNow();
@@ -164,7 +164,7 @@ void quidxmain::OpenCurrentRecord() {
         }
         const StoredCard card = readRecord(file, s_.CurrentCard);
         showRecordInBoxes(card);
-        lblViewing->setText(viewingText(count));
+        showStatus(viewingText(count));
         // The first listed title equal to the shown one, letter case ignored.
         const int row = firstRowTitled(titles_->titles(), card);
         if (row >= 0) selectListRow(row);
@@ -204,7 +204,7 @@ bool quidxmain::UpdateCurrentRecord() {
 void quidxmain::cardFileChangedElsewhere() {
     // The boxes keep what was typed, so the user can store it again as a new card.
     forgetShownCard();
-    lblViewing->clear();
+    showStatus({});
     RefreshList();
     app_.prompter().inform(kProgramTitle,
                            QStringLiteral("This card file was changed by another program, so the "
@@ -291,7 +291,7 @@ void quidxmain::RefreshFileNameBox() {
             shown = tail.mid(1);
     }
     lblFileName->setText(fitPath(shown, QFontMetricsF(lblFileName->font()), lblFileName->contentsRect().width()));
-    if (txtName->text().isEmpty()) lblViewing->clear();
+    if (txtName->text().isEmpty()) showStatus({});
 }
 
 int quidxmain::listExtent(const TitleList& titles) const {
@@ -407,7 +407,7 @@ void quidxmain::showListedCard(int number) {
         // Another title under that number: the file was replaced or changed since it was listed.
         if (card.title() != titles_->titleBytes(s_.CurrentCard - 1))
             throw CardFileChangedError(file.string() + " no longer holds the listed cards", file);
-        lblViewing->setText(viewingText(count));
+        showStatus(viewingText(count));
         showRecordInBoxes(card);
     } catch (const std::exception& e) {
         // The file changed behind the program's back (deleted, cut short, replaced): show no
@@ -415,7 +415,7 @@ void quidxmain::showListedCard(int number) {
         writeFailureReason(e);
         s_.CurrentCard = 0;
         emptyBoxes();
-        lblViewing->clear();
+        showStatus({});
         RefreshList();
     }
 }
@@ -424,7 +424,7 @@ void quidxmain::Displayer_Timer() {
     if (s_.CurrentFile.isEmpty()) return;
     try {
         int count = CountCards(toPath(s_.CurrentFile));
-        if (lblViewing->text().isEmpty()) lblViewing->setText(listStatus(count));
+        if (lblViewing->text().isEmpty()) showStatus(listStatus(count));
     } catch (const std::exception&) {
         // A file that cannot be measured now is looked at again on the next tick; its reason
         // is not written, or it would be every second.

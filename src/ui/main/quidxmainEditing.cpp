@@ -69,7 +69,7 @@ void quidxmain::AddCard() {
     emptyBoxes();
     setMode(EditMode::Adding);
     txtName->setFocus();
-    lblViewing->setText(QStringLiteral("Adding Card"));
+    showStatus(QStringLiteral("Adding Card"));
 }
 
 void quidxmain::SaveCard(SaveForm form) {
@@ -103,7 +103,7 @@ void quidxmain::SaveCard(SaveForm form) {
         }
         // The new card stays in the boxes, but it is no card of the file.
         forgetShownCard();
-        lblViewing->clear();
+        showStatus({});
     }
     cardOutOfFile_.reset();
     setMode(EditMode::Browsing);
@@ -130,7 +130,7 @@ bool quidxmain::putBackCardOutOfFile() {
 void quidxmain::stayRetitling() {
     // The card could not be put back into the file: it stays in the boxes, and the window shows
     // that its title edit is still under way.
-    lblViewing->setText(QStringLiteral("Editing Title"));
+    showStatus(QStringLiteral("Editing Title"));
     updateActionStates();
 }
 
@@ -159,7 +159,7 @@ void quidxmain::EditTitle() {
             return;
         }
         setMode(EditMode::Retitling);
-        lblViewing->setText(QStringLiteral("Editing Title"));
+        showStatus(QStringLiteral("Editing Title"));
     }
     txtName->setFocus();
 }
@@ -176,7 +176,7 @@ void quidxmain::CancelEdit(CancelForm form) {
         cardOutOfFile_.reset();
         setMode(EditMode::Browsing);
         emptyBoxes();
-        lblViewing->clear();
+        showStatus({});
         List1->setFocus();
         OpenEntryJustSaved();
     } else if (isAdding()) {
@@ -189,7 +189,7 @@ void quidxmain::CancelEdit(CancelForm form) {
 void quidxmain::discardNewCard() {
     emptyBoxes();
     setMode(EditMode::Browsing);
-    lblViewing->clear();
+    showStatus({});
 }
 
 bool quidxmain::putBackRetitledCard() {
@@ -236,7 +236,7 @@ void quidxmain::removeShownCard() {
             OpenEntryJustSaved();
         } else {
             emptyBoxes();
-            lblViewing->setText(listStatus(titles_->count()));
+            showStatus(listStatus(titles_->count()));
         }
         SetHScroll();
     } catch (const CardFileChangedError&) {

@@ -104,7 +104,7 @@ void quidxmain::onTitleFilterApplied() {
     if (mode() != EditMode::Browsing) return;
     if (s_.CurrentCard > 0) markListRow(s_.CurrentCard - 1);
     const int count = titles_->count();
-    lblViewing->setText(filter_->active() || s_.CurrentCard == 0 ? listStatus(count) : viewingText(count));
+    showStatus(filter_->active() || s_.CurrentCard == 0 ? listStatus(count) : viewingText(count));
 }
 
 bool quidxmain::typeIntoTitleFilter(const QKeyEvent& key) {

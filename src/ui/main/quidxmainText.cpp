@@ -62,11 +62,11 @@ bool quidxmain::fileCanHoldBoxes(RecordLayout& layout) {
 bool quidxmain::convertOpenFileToUnicode() {
     const std::filesystem::path file = toPath(s_.CurrentFile);
     try {
-        lblViewing->setText(QStringLiteral("Converting to Unicode"));
+        showStatus(QStringLiteral("Converting to Unicode"));
         repaintDuringWorkNow();
         convertToUnicode(file, {}, [](int, int) { repaintDuringWork(); });
     } catch (const std::exception& e) {
-        lblViewing->clear();
+        showStatus({});
         writeFailureReason(e);
         app_.prompter().inform(kProgramTitle,
                                QStringLiteral("The card file could not be converted:\r") + reasonWithAdvice(e),
@@ -90,11 +90,11 @@ bool quidxmain::convertOpenFileToUnicode() {
     RefreshList();
     if (s_.CurrentCard > 0 && s_.CurrentCard <= titles_->count()) {
         markListRow(s_.CurrentCard - 1);
-        lblViewing->setText(viewingText(titles_->count()));
+        showStatus(viewingText(titles_->count()));
     } else if (isAdding()) {
-        lblViewing->setText(QStringLiteral("Adding Card"));
+        showStatus(QStringLiteral("Adding Card"));
     } else if (isRetitling()) {
-        lblViewing->setText(QStringLiteral("Editing Title"));
+        showStatus(QStringLiteral("Editing Title"));
     }
     return true;
 }
@@ -180,7 +180,7 @@ void quidxmain::chooseCodePage(int number) {
     if (isAdding()) {
         // A new card being typed stays in the boxes; only the list is read in the new code page.
         RefreshList();
-        lblViewing->setText(QStringLiteral("Adding Card"));
+        showStatus(QStringLiteral("Adding Card"));
         return;
     }
     const int shown = s_.CurrentCard;

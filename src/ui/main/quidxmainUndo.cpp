@@ -88,7 +88,7 @@ void quidxmain::showAfterCardChange(const CardChange& change, const QString& don
         changes_->clear();
         forgetShownCard();
         emptyBoxes();
-        lblViewing->clear();
+        showStatus({});
         RefreshList();
         app_.prompter().inform(kProgramTitle,
                                QStringLiteral("This card file was changed by another program, so the change was "
@@ -112,7 +112,7 @@ void quidxmain::showAfterCardChange(const CardChange& change, const QString& don
     if (change.cardToShow() > 0)
         showCard(change.cardToShow());
     else
-        lblViewing->setText(listStatus(titles_->count()));
+        showStatus(listStatus(titles_->count()));
 }
 
 }  // namespace quiddex

@@ -45,6 +45,7 @@ Search::Search(App& app, QWidget* parent) : QWidget(parent), app_(app) {
     // Created first so that it comes first in the tab order and has the focus on opening.
     txtSearchFor = new QLineEdit(this);
     txtSearchFor->setObjectName(QStringLiteral("txtSearchFor"));
+    txtSearchFor->setAccessibleName(QStringLiteral("Search for"));
     txtSearchFor->setGeometry(twipsRect(kMargin, kBoxTop, fullWidth, kBoxHeight));
     txtSearchFor->setMouseTracking(true);
     txtSearchFor->installEventFilter(this);

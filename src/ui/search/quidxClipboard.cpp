@@ -25,6 +25,7 @@ quidxClipboard::quidxClipboard(App& app, QWidget* parent) : QWidget(parent), app
 
     txtContents = new QPlainTextEdit(this);
     txtContents->setObjectName(QStringLiteral("txtContents"));
+    txtContents->setAccessibleName(QStringLiteral("Clipboard text"));
     txtContents->setGeometry(twipsRect(kMargin, kMargin, kDesignWidth - 2 * kMargin, kContentsHeight));
     txtContents->setReadOnly(true);
     // Long lines scroll sideways rather than wrap: the box has both scroll bars.
