@@ -53,6 +53,9 @@ QList<QWidget*> textControls(QWidget* window) {
     QList<QWidget*> found;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->width() < 8 || w->height() < 8) continue;
+        // A button that cannot be used now may be faint, as the desktop shows it; a box that
+        // shows a card or a file name must read whether or not it takes typing.
+        if (!w->isEnabled() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))) continue;
         bool hasText = false;
         if (auto* label = qobject_cast<QLabel*>(w)) hasText = !label->text().trimmed().isEmpty() && label->pixmap().isNull();
         else if (auto* line = qobject_cast<QLineEdit*>(w)) hasText = !line->text().trimmed().isEmpty();

@@ -329,6 +329,25 @@ TextSeen textOf(QWidget* control) {
     return seen;
 }
 
+TEST_F(LooksTest, EverySwatchAsEveryBackgroundLeavesItsTextReadable) {
+    defaultFile({{"Ann", "first"}, {"Bob", "second"}});
+    ASSERT_TRUE(start());
+    main().selectListRow(1);
+    quidxFormColor* w = colourWindow();
+    for (QRadioButton* target : {w->optList, w->optText}) {
+        QTest::mouseClick(target, Qt::LeftButton);
+        for (const auto& swatch : quidxFormColor::kPalette) {
+            SCOPED_TRACE(swatch.name);
+            QTest::mouseClick(w->findChild<QFrame*>(QLatin1String(swatch.name)), Qt::LeftButton);
+            QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+            // textOf measures each control's text and selection against its background.
+            const auto controls = target == w->optList ? QList<QWidget*>{List1()}
+                                                       : QList<QWidget*>{txtName(), txtComments()};
+            for (QWidget* control : controls) EXPECT_TRUE(textOf(control).selectedReads) << control->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(LooksTest, TextTurnsLightOnADarkBackgroundAndBackOnALightOne) {
     const QColor navy = rgb(0, 0, 128), black = rgb(0, 0, 0), grey = rgb(64, 64, 64), white = rgb(255, 255, 255);
     setSetting("ListColor", " 0, 64, 128");  // the Dark Blue swatch

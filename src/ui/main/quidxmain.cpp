@@ -243,8 +243,12 @@ void quidxmain::buildControls() {
     for (QLabel* spot : {lblListTip, lblContentsTip}) {
         spot->setText(QStringLiteral("?"));
         spot->setAlignment(Qt::AlignCenter);
-        spot->setFont(designFont(QStringLiteral("Arial"), 7));
-        setColours(spot, QPalette::Window, QColor(128, 128, 128), QColor(255, 255, 192));
+        QFont mark = designFont(QStringLiteral("Arial"), 7);
+        // Black and bold on the grey spot: a pale yellow mark there reads at under 4:1, and a thin
+        // one at this size never reaches its full colour.
+        mark.setBold(true);
+        spot->setFont(mark);
+        setColours(spot, QPalette::Window, QColor(128, 128, 128), QColor(Qt::black));
         spot->setCursor(Qt::PointingHandCursor);
         spot->setMouseTracking(true);
         spot->installEventFilter(this);
