@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A screen reader's view of the real program: started with the desktop's accessibility bus
 # (at-spi2-core) on a session bus of its own, the main window's tree is read through pyatspi,
-# and every control a user can act on must have a name. Exits 77 (skipped) where the bus
+# and every control a user can act on must have a name; a change of the status line must be
+# told to the reader. Exits 77 (skipped) where the bus
 # cannot be started, saying why.
 if [ -z "${QUIDDEX_A11Y_SESSION:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "SKIPPED: dbus-run-session is missing (package dbus)"; exit 77; }
@@ -44,4 +45,11 @@ status=0
 "$python" "$(dirname "$0")/accessible_tree.py" quiddex 20 Quiddex >"$work/tree.log" 2>&1 || status=$?
 cat "$work/tree.log"
 [ "$status" -eq 0 ] || fail "a screen reader finds controls without a name, or no program on the bus"
+
+# The status line is read out as it changes: a new card begun says "Adding Card".
+focus "$window"
+"$python" "$(dirname "$0")/accessible_announcement.py" 10 >"$work/heard.log" 2>&1 || status=$?
+cat "$work/heard.log"
+[ "$status" -eq 0 ] || fail "a screen reader was not told of the status line's change"
+keys Escape
 exit_program "$window"
