@@ -68,14 +68,11 @@ QList<QWidget*> textControls(QWidget* window) {
     return found;
 }
 
-class DarkDesktopTest : public FileWindowsFixture {
-protected:
-    void SetUp() override {
-        light_ = qApp->palette();
-        QPalette dark;
+QPalette darkPalette() {
+    QPalette dark;
         const QColor window(53, 53, 53), base(35, 35, 35), text(235, 235, 235);
-        for (auto group : {QPalette::Active, QPalette::Inactive}) {
-            dark.setColor(group, QPalette::Window, window);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, window);
             dark.setColor(group, QPalette::WindowText, text);
             dark.setColor(group, QPalette::Base, base);
             dark.setColor(group, QPalette::AlternateBase, window);
@@ -88,7 +85,14 @@ protected:
             dark.setColor(group, QPalette::HighlightedText, Qt::black);
             dark.setColor(group, QPalette::PlaceholderText, QColor(160, 160, 160));
         }
-        qApp->setPalette(dark);
+    return dark;
+}
+
+class DarkDesktopTest : public FileWindowsFixture {
+protected:
+    void SetUp() override {
+        light_ = qApp->palette();
+        qApp->setPalette(darkPalette());
         FileWindowsFixture::SetUp();
     }
     void TearDown() override {
@@ -134,6 +138,26 @@ TEST_F(DarkDesktopTest, EveryTextOfTheWindowsReads) {
         expectReadable(window);
         if (window) window->close();
     }
+}
+
+TEST_F(DarkDesktopTest, ColoursNotChosenFollowTheDesktopAndChosenOnesStay) {
+    setSetting("ListColor", " 255, 255, 192");  // chosen: the light yellow swatch
+    launchWith({{"Archer, Ann", "555-0101"}});
+    const QPalette dark = darkPalette();
+    auto base = [](QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Base); };
+    EXPECT_EQ(control<QWidget>("client")->palette().color(QPalette::Window), dark.color(QPalette::Window));
+    EXPECT_EQ(base(txtName()), dark.color(QPalette::Base));
+    EXPECT_EQ(base(txtComments()), dark.color(QPalette::Base));
+    EXPECT_EQ(base(List1()), QColor(255, 255, 192));
+    EXPECT_EQ(txtComments()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::white));
+
+    // The desktop turns light again: the design's colours come back where none was chosen.
+    qApp->setPalette(light_);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<QWidget>("client")->palette().color(QPalette::Window), QColor(127, 127, 127));
+    EXPECT_EQ(base(txtComments()), QColor(Qt::white));
+    EXPECT_EQ(txtComments()->palette().color(QPalette::Active, QPalette::Text), QColor(64, 64, 64));
+    EXPECT_EQ(base(List1()), QColor(255, 255, 192));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/main/quidxmain.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -78,8 +79,17 @@ MainLooks::MainLooks(App& app, quidxmain& window, Controls controls)
 void MainLooks::SetColor() {
     for (ColorTarget target : {ColorTarget::Window, ColorTarget::List, ColorTarget::Text}) {
         const QString value = app_.setting(colorKey(target));
-        showColor(target, value.isEmpty() ? startupDefaultColor(target) : readColorValue(value.toStdString()));
+        showColor(target, value.isEmpty() ? unchosenColor(target) : readColorValue(value.toStdString()));
     }
+}
+
+Rgb MainLooks::unchosenColor(ColorTarget target) {
+    // The design's colours are a light look: on a dark desktop the window would glare, so it
+    // takes the desktop's own there, and its texts turn to whatever reads on them.
+    const QPalette desktop = QGuiApplication::palette();
+    if (relativeLuminance(toRgb(desktop.color(QPalette::Active, QPalette::Window))) >= kDarkDesktopLuminance)
+        return startupDefaultColor(target);
+    return toRgb(desktop.color(QPalette::Active, target == ColorTarget::Window ? QPalette::Window : QPalette::Base));
 }
 
 void MainLooks::showColor(ColorTarget target, Rgb colour) {

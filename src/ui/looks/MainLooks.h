@@ -38,8 +38,13 @@ public:
     MainLooks(App& app, quidxmain& window, Controls controls);
 
     // The stored colours, FormColor, ListColor and TextColor in this order; a colour not stored
-    // is the start-up default.
+    // is the start-up default, or on a dark desktop the desktop's own (unchosenColor).
     void SetColor();
+    // What a target shows while no colour is stored: the start-up default on a light desktop;
+    // on a dark one (its window colour of a relative luminance under kDarkDesktopLuminance) the
+    // desktop's window colour for the window, its box colour for the list and the boxes.
+    static Rgb unchosenColor(ColorTarget target);
+    static constexpr double kDarkDesktopLuminance = 0.2;
     // Colours a target's controls; None colours nothing. Their text keeps its colour where it
     // reads on the new background and turns black or white where it would not.
     void showColor(ColorTarget target, Rgb colour);

@@ -213,8 +213,6 @@ void quidxmain::buildControls() {
     List1->setAccessibleName(QStringLiteral("Card titles"));
     List1->setAccessibleDescription(QStringLiteral("Choose a card to show it"));
     List1->setFont(boxFont);
-    // One column: Tab and Shift+Tab leave the list rather than move between its cells.
-    List1->setTabKeyNavigation(false);
     setColours(List1, QPalette::Base, Qt::white, QColor(0, 0, 128));
     buildTitleFilter();
     List1->installEventFilter(this);
@@ -657,6 +655,13 @@ void quidxmain::showSplashSkipped(bool skipped) { mnuSplashScreen->setChecked(sk
 QString quidxmain::titleText() const { return txtName->text(); }
 
 QString quidxmain::contentsText() const { return txtComments->toPlainText(); }
+
+void quidxmain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    const bool desktopColours =
+        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (desktopColours && looks_) looks_->SetColor();
+}
 
 QFont quidxmain::titleFont() const { return txtName->font(); }
 

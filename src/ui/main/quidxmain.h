@@ -263,6 +263,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The desktop's colours changed (a dark theme turned on or off): the colours not chosen
+    // follow them.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Controls, named as everywhere else in the program. Other windows reach them only through
