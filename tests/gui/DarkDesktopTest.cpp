@@ -1,8 +1,13 @@
-// A dark desktop: the program started under a dark palette, its colours not chosen. Every text
-// of its windows reads against what it stands on, measured on the drawn pixels (contrast at
-// least 4.5:1).
+// Every window's texts shown whole and readable: each text fits its control, and reads against
+// what it stands on, measured on the drawn pixels (contrast at least 4.5:1). On the desktop's
+// usual light palette, and on a dark one, where the colours the user did not choose follow the
+// desktop. The high-resolution runs take these tests again at 150% and 200%.
 
-#include "FileWindowsFixture.h"
+#include "EveryWindowFixture.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -68,6 +73,37 @@ QList<QWidget*> textControls(QWidget* window) {
     return found;
 }
 
+// The widest line of a control's text, its access-key marks left out.
+double textWidth(const QFont& font, QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Room a control leaves its text: a label its contents, a button its inside, a tick box what
+// its box leaves.
+std::optional<double> roomForText(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->wordWrap() || Qt::mightBeRichText(label->text())) return std::nullopt;
+        return label->contentsRect().width();
+    }
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        const QStyle* style = w->style();
+        return w->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) -
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+    }
+    if (auto* button = qobject_cast<QPushButton*>(w)) return button->width() - 4.0;
+    return std::nullopt;
+}
+
+QString textOf(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    return {};
+}
+
 QPalette darkPalette() {
     QPalette dark;
         const QColor window(53, 53, 53), base(35, 35, 35), text(235, 235, 235);
@@ -88,57 +124,48 @@ QPalette darkPalette() {
     return dark;
 }
 
-class DarkDesktopTest : public FileWindowsFixture {
+class EveryWindowTextsTest : public EveryWindowFixture {
+protected:
+    void expectWholeAndReadable(QWidget* window) {
+        for (QWidget* w : textControls(window)) {
+            const std::string where = window->objectName().toStdString() + " / " + w->metaObject()->className() +
+                                      " " + w->objectName().toStdString() + " \"" + textOf(w).toStdString() + "\"";
+            EXPECT_GE(drawnContrast(w), 4.5) << where;
+            if (const auto room = roomForText(w)) EXPECT_LE(textWidth(w->font(), textOf(w)), *room + 1) << where;
+        }
+    }
+    void expectEveryWindowWholeAndReadable() {
+        launchWith({{"Archer, Ann", "555-0101\r\n14 Elm Street"}, {"Baker, Ben", "555-0144"}});
+        main().show();
+        main().showCard(1);
+        expectWholeAndReadable(&main());
+        for (const WindowCase& c : everyWindow()) {
+            SCOPED_TRACE(c.what);
+            for (QWidget* window : windowsOpenedBy(c.open)) expectWholeAndReadable(window);
+            closeOpenedWindows();
+            prompter.take();
+        }
+    }
+};
+
+TEST_F(EveryWindowTextsTest, EveryWindowShowsItsTextsWholeAndReadable) { expectEveryWindowWholeAndReadable(); }
+
+class DarkDesktopTest : public EveryWindowTextsTest {
 protected:
     void SetUp() override {
         light_ = qApp->palette();
         qApp->setPalette(darkPalette());
-        FileWindowsFixture::SetUp();
+        EveryWindowTextsTest::SetUp();
     }
     void TearDown() override {
-        FileWindowsFixture::TearDown();
+        EveryWindowTextsTest::TearDown();
         qApp->setPalette(light_);
-    }
-    void expectReadable(QWidget* window) {
-        ASSERT_NE(window, nullptr);
-        for (QWidget* w : textControls(window)) {
-            EXPECT_GE(drawnContrast(w), 4.5) << window->objectName().toStdString() << " / "
-                                              << w->metaObject()->className() << " "
-                                              << w->objectName().toStdString();
-        }
-    }
-    QWidget* shownWindow(const char* className) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->inherits(className)) return w;
-        return nullptr;
     }
 
     QPalette light_;
 };
 
-TEST_F(DarkDesktopTest, EveryTextOfTheWindowsReads) {
-    launchWith({{"Archer, Ann", "555-0101\r\n14 Elm Street"}, {"Baker, Ben", "555-0144"}});
-    main().show();
-    main().showCard(1);
-    expectReadable(&main());
-
-    struct Opened {
-        const char* item;
-        const char* window;
-    };
-    for (const Opened& o : {Opened{"mnuSearch", "quiddex::Search"}, Opened{"mnuFormColor", "quiddex::quidxFormColor"},
-                            Opened{"mnuHelpContents", "quiddex::HelpMain"},
-                            Opened{"mnuTechNotes", "quiddex::quidxTextViewer"},
-                            Opened{"mnuPrintPreview", "quiddex::PrintPreview"},
-                            Opened{"mnuBackups", "quiddex::BackupsWindow"}}) {
-        SCOPED_TRACE(o.item);
-        emit main().menu(QStringLiteral("mnuFile"))->aboutToShow();
-        action(o.item)->trigger();
-        QWidget* window = shownWindow(o.window);
-        expectReadable(window);
-        if (window) window->close();
-    }
-}
+TEST_F(DarkDesktopTest, EveryWindowShowsItsTextsWholeAndReadable) { expectEveryWindowWholeAndReadable(); }
 
 TEST_F(DarkDesktopTest, ColoursNotChosenFollowTheDesktopAndChosenOnesStay) {
     setSetting("ListColor", " 255, 255, 192");  // chosen: the light yellow swatch

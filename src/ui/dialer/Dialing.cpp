@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "ui/common/DesignFonts.h"
+#include "ui/common/ReadableInk.h"
 #include "ui/common/Twips.h"
 #include "ui/dialer/ModemWindowFrame.h"
 #include "ui/main/quidxmain.h"
@@ -25,8 +26,9 @@ Dialing::Dialing(App& app, const ModemTiming& timing, QWidget* parent)
     QFont bold = designFont(QStringLiteral("MS Sans Serif"), 9.75);
     bold.setBold(true);
     lblDialing->setFont(bold);
+    // Red where red reads on the window (a deep one: bright red on light grey is faint).
     QPalette red = lblDialing->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    red.setColor(QPalette::WindowText, readableOn(red.color(QPalette::Window), QColor(192, 0, 0)));
     lblDialing->setPalette(red);
 
     cmdClosePort = new QPushButton(QStringLiteral("Pick up your phone THEN click here"), this);

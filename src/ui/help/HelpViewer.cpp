@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "ui/common/DesignFonts.h"
+#include "ui/common/ReadableInk.h"
 #include "ui/common/SingleWindow.h"
 #include "ui/common/Twips.h"
 #include "ui/help/HelpPictures.h"
@@ -86,7 +87,7 @@ HelpViewer::HelpViewer(App& app, QWidget* parent) : QWidget(parent), app_(app) {
         auto* caption = new QLabel(QString::fromUtf8(kLegendCaptions[i]), this);
         caption->setObjectName(QStringLiteral("lblLegend%1").arg(i + 1));
         caption->setFont(boldFont(9.75));
-        setInk(caption, QPalette::WindowText, kDarkBlue);
+        setInk(caption, QPalette::WindowText, readableOn(palette().color(QPalette::Window), kDarkBlue));
         caption->adjustSize();
         // Level with the middle of its picture.
         caption->move(twips(kLegendCaptionLeft), twips(top) + (twips(kButtonHeight) - caption->height()) / 2);

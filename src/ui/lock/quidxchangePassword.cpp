@@ -32,6 +32,9 @@ void useGreyBackground(QWidget* w) {
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     // A check box fills its background with the button colour, not the window's.
     pal.setColor(w->backgroundRole(), QColor(192, 192, 192));
+    // Black on the grey, whatever the desktop's own text colour: a dark desktop's is light.
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(w->foregroundRole(), Qt::black);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
