@@ -19,6 +19,13 @@
 #include "ui/main/ToolbarButtons.h"
 
 #include <QAccessible>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QMenu>
@@ -188,6 +195,39 @@ TEST_F(AccessibilityTest, EveryWindowNamesEveryControl) {
         EXPECT_FALSE(opened.isEmpty()) << "no window opened";
         for (QWidget* window : opened)
             EXPECT_EQ(namelessControls(window), QStringList()) << window->objectName().toStdString();
+        closeOpenedWindows();
+        prompter.take();
+    }
+}
+
+// Controls a user works with: each must take the keyboard's Tab. The toolbar's pictures are
+// left out: each of their commands has a menu entry.
+bool takesTheKeyboard(QWidget* w) {
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+           (QAccessible::queryAccessibleInterface(w) &&
+            QAccessible::queryAccessibleInterface(w)->role() == QAccessible::Button);
+}
+
+TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsReachedByTab) {
+    launchWith({{"Ann", "555-1234"}});
+    main().showCard(1);
+    auto unreachable = [](QWidget* window) {
+        QStringList found;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled() || !takesTheKeyboard(w)) continue;
+            if (w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("Picture3")) continue;
+            if (isToolkitPart(w) || qobject_cast<QAbstractItemView*>(w->parentWidget())) continue;
+            if (!(w->focusPolicy() & Qt::TabFocus)) found << w->objectName() + QLatin1Char(' ') + w->metaObject()->className();
+        }
+        return found;
+    };
+    EXPECT_EQ(unreachable(&main()), QStringList());
+    for (const WindowCase& c : everyWindow()) {
+        SCOPED_TRACE(c.what);
+        for (QWidget* window : windowsOpenedBy(c.open))
+            EXPECT_EQ(unreachable(window), QStringList()) << window->objectName().toStdString();
         closeOpenedWindows();
         prompter.take();
     }

@@ -117,6 +117,19 @@ protected:
     }
 };
 
+TEST_F(HelpTest, ALinkReachedByTabOpensItsTopicWithEnter) {
+    HelpMain* contents = openContents();
+    ASSERT_NE(contents, nullptr);
+    QLabel* first = contents->links.front();
+    contents->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(contents));
+    first->setFocus(Qt::TabFocusReason);
+    // The focus shows: the link takes the selection's colours.
+    EXPECT_EQ(first->palette().color(QPalette::WindowText), first->palette().color(QPalette::HighlightedText));
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(main().findChildren<HelpViewer*>().size(), 1);
+}
+
 TEST_F(HelpTest, ContentsListsTheNineTopicsAsLinksTopToBottom) {
     HelpMain* contents = openContents();
     ASSERT_NE(contents, nullptr);

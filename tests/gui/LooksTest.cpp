@@ -233,6 +233,18 @@ TEST_F(LooksTest, TypedNumbersAndSwatchesMoveTheBars) {
         QTest::mouseClick(picture, Qt::LeftButton);
         EXPECT_EQ(shown(w), colour) << swatch.name;
     }
+    // And from the keyboard: Tab reaches a swatch, whose frame thickens, and Space takes it.
+    QFrame* white = w->findChild<QFrame*>(QStringLiteral("PicWhite"));
+    ASSERT_NE(white, nullptr);
+    const int frame = white->lineWidth();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    white->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(white->lineWidth(), frame);
+    QTest::keyClick(white, Qt::Key_Space);
+    EXPECT_EQ(shown(w), rgb(255, 255, 255));
+    // Back to the last swatch taken above, for what follows.
+    QTest::mouseClick(w->swatches.back(), Qt::LeftButton);
     QTest::mouseClick(w->cmdClose, Qt::LeftButton);
     EXPECT_EQ(w->height(), twips(2490));
 }

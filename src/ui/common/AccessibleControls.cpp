@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -12,6 +14,18 @@ namespace {
 // Marks set on a widget before its accessible interface is first asked for.
 constexpr char kButtonMark[] = "quiddexAccessibleButton";
 constexpr char kCaptionMark[] = "quiddexAccessibleCaption";
+
+// A left click in the middle of TARGET, as the mouse gives it.
+void clickMiddle(QWidget* target) {
+    QPointer<QWidget> alive(target);
+    const QPointF middle = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(middle);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    if (!alive) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
 
 class ClickableAccessible : public QAccessibleWidget {
 public:
@@ -30,16 +44,7 @@ public:
         QMetaObject::invokeMethod(
             target,
             [target] {
-                if (!target) return;
-                const QPointF middle = QRectF(target->rect()).center();
-                const QPointF global = target->mapToGlobal(middle);
-                QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
-                                  Qt::NoModifier);
-                QApplication::sendEvent(target, &press);
-                if (!target) return;
-                QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton,
-                                    Qt::NoModifier);
-                QApplication::sendEvent(target, &release);
+                if (target) clickMiddle(target);
             },
             Qt::QueuedConnection);
     }
@@ -69,6 +74,69 @@ QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
     return nullptr;
 }
 
+// Space and Enter on a keyboard-clickable widget click it; its focus is shown while it has it.
+class KeyboardClicks : public QObject {
+public:
+    static KeyboardClicks& instance() {
+        static KeyboardClicks clicks;
+        return clicks;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) break;
+                clickMiddle(widget);
+                return true;
+            }
+            case QEvent::FocusIn:
+                showFocus(widget, true);
+                break;
+            case QEvent::FocusOut:
+                showFocus(widget, false);
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr char kPaletteKept[] = "quiddexPaletteBeforeFocus";
+    static constexpr char kLineWidthKept[] = "quiddexLineWidthBeforeFocus";
+
+    static void showFocus(QWidget* widget, bool focused) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            // A link: the selection's colours, with no change of size that could cut its text.
+            if (focused) {
+                label->setProperty(kPaletteKept, QVariant::fromValue(label->palette()));
+                QPalette chosen = label->palette();
+                chosen.setColor(QPalette::Window, chosen.color(QPalette::Highlight));
+                chosen.setColor(QPalette::WindowText, chosen.color(QPalette::HighlightedText));
+                label->setPalette(chosen);
+                label->setAutoFillBackground(true);
+            } else if (label->property(kPaletteKept).isValid()) {
+                label->setPalette(label->property(kPaletteKept).value<QPalette>());
+                label->setAutoFillBackground(false);
+            }
+            return;
+        }
+        if (auto* frame = qobject_cast<QFrame*>(widget)) {
+            if (focused) {
+                frame->setProperty(kLineWidthKept, frame->lineWidth());
+                frame->setLineWidth(frame->lineWidth() + 2);
+            } else if (frame->property(kLineWidthKept).isValid()) {
+                frame->setLineWidth(frame->property(kLineWidthKept).toInt());
+            }
+            return;
+        }
+        widget->update();  // a picture button draws its own focus frame
+    }
+};
+
 void installFactoryOnce() {
     static const bool installed = (QAccessible::installFactory(accessibleFor), true);
     (void)installed;
@@ -85,6 +153,11 @@ void exposeAsButton(QWidget* widget, const QString& name) {
 void exposeAsCaptioned(QLabel* label, const QString& caption) {
     installFactoryOnce();
     label->setProperty(kCaptionMark, caption);
+}
+
+void makeKeyboardClickable(QWidget* widget) {
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(&KeyboardClicks::instance());
 }
 
 void announceTextChange(QLabel* label) {

@@ -17,6 +17,12 @@ void exposeAsButton(QWidget* widget, const QString& name);
 // Names LABEL "CAPTION: its text" (CAPTION alone while it is empty), kept up as the text changes.
 void exposeAsCaptioned(QLabel* label, const QString& caption);
 
+// Lets the keyboard use WIDGET, a picture or link that takes only clicks otherwise: Tab stops
+// there, the focus shows (a link's colours swap for the selection's, a framed picture's frame
+// thickens, a picture button draws the focus frame), and Space or Enter clicks its middle as the
+// mouse would.
+void makeKeyboardClickable(QWidget* widget);
+
 // Tells screen readers that LABEL's text changed, so that they read it out.
 void announceTextChange(QLabel* label);
 

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 static void initPictureResources() { Q_INIT_RESOURCE(resources); }
 
@@ -33,6 +35,13 @@ void PictureButton::paintEvent(QPaintEvent*) {
     if (inverted_) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(rect(), Qt::white);
+    }
+    // Reached by Tab (a button the keyboard may use): the focus shows, as on any button.
+    if (hasFocus() && (focusPolicy() & Qt::TabFocus)) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
 

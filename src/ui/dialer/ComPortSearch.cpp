@@ -81,6 +81,7 @@ ComPortSearch::ComPortSearch(App& app, const ModemTiming& timing, QWidget* paren
     imgManualPortSet->setGeometry(twipsRect(240, 2280, 480, 480));
     imgManualPortSet->setCursor(Qt::PointingHandCursor);
     exposeAsButton(imgManualPortSet, QStringLiteral("Set the com port by hand"));
+    makeKeyboardClickable(imgManualPortSet);
     connect(imgManualPortSet, &PictureButton::clicked, this, &ComPortSearch::imgManualPortSet_Click);
     QLabel* manual = addLine(this,
                              QStringLiteral("Select the phone button to the left if you know your com port and "

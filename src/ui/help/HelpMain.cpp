@@ -1,6 +1,7 @@
 #include "ui/help/HelpMain.h"
 
 #include "app/App.h"
+#include "ui/common/AccessibleControls.h"
 #include "ui/common/Twips.h"
 #include "ui/help/HelpPictures.h"
 #include "ui/help/HelpTopics.h"
@@ -63,6 +64,7 @@ HelpMain::HelpMain(App& app, QWidget* parent) : QWidget(parent), app_(app) {
         link->setCursor(Qt::PointingHandCursor);
         link->setMouseTracking(true);
         link->installEventFilter(this);
+        makeKeyboardClickable(link);
         link->adjustSize();
         link->move(twips(kLinkLeft), twips(kFirstLinkTop + static_cast<int>(i) * kLinkSpacing));
         widest = std::max(widest, link->width());
@@ -93,7 +95,8 @@ bool HelpMain::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::KeyPress:
-        if (watched == Picture1 && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // On the page or on a link the keyboard reached.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             close();
             return true;
         }

@@ -156,6 +156,7 @@ quidxFormColor::quidxFormColor(App& app, QWidget* parent) : QWidget(parent), app
         swatch->setCursor(Qt::PointingHandCursor);
         swatch->installEventFilter(this);
         exposeAsButton(swatch, QLatin1String(kPalette[i].caption));
+        makeKeyboardClickable(swatch);
         swatches.append(swatch);
     }
     cmdClose = button("cmdClose", QStringLiteral("Close Pallette"), kMargin + 8 * kSwatchStep + kMargin,
