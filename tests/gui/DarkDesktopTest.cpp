@@ -3,6 +3,7 @@
 // usual light palette, and on a dark one, where the colours the user did not choose follow the
 // desktop. The high-resolution runs take these tests again at 150% and 200%.
 
+#include "DrawnContrast.h"
 #include "EveryWindowFixture.h"
 
 #include <QCheckBox>
@@ -19,39 +20,9 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include <cmath>
 
 namespace quiddex::testing {
 namespace {
-
-double luminance(QRgb c) {
-    auto linear = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The best contrast between a drawn pixel and the commonest colour, inside a control's edges:
-// its text against its background.
-double drawnContrast(QWidget* w) {
-    const QImage drawn = w->grab().toImage();
-    QHash<QRgb, int> counts;
-    const int edge = std::min(3, std::min(drawn.width(), drawn.height()) / 4);
-    for (int y = edge; y < drawn.height() - edge; ++y)
-        for (int x = edge; x < drawn.width() - edge; ++x) ++counts[drawn.pixel(x, y)];
-    QRgb background = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > counts.value(background)) background = it.key();
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) best = std::max(best, contrast(it.key(), background));
-    return best;
-}
 
 // The controls of a window that show a text of their own.
 QList<QWidget*> textControls(QWidget* window) {
@@ -131,7 +102,9 @@ protected:
             const std::string where = window->objectName().toStdString() + " / " + w->metaObject()->className() +
                                       " " + w->objectName().toStdString() + " \"" + textOf(w).toStdString() + "\"";
             EXPECT_GE(drawnContrast(w), 4.5) << where;
-            if (const auto room = roomForText(w)) EXPECT_LE(textWidth(w->font(), textOf(w)), *room + 1) << where;
+            if (const auto room = roomForText(w)) {
+                EXPECT_LE(textWidth(w->font(), textOf(w)), *room + 1) << where;
+            }
         }
     }
     void expectEveryWindowWholeAndReadable() {

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "DrawnContrast.h"
 
 #include "ui/common/PictureButton.h"
 #include "ui/common/TextBridge.h"
@@ -234,18 +235,6 @@ TEST_F(ToolbarTest, OpeningTheOptionsMenuShowsTheSplashSetting) {
 // ---- Texts shown whole ----
 
 // WCAG's contrast ratio of two colours: 1 for the same colour, 21 for black on white.
-double contrast(QRgb a, QRgb b) {
-    auto luminance = [](QRgb c) {
-        auto linear = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 class TextFitTest : public ToolbarTest {
 protected:
     // The whole text shows: with the cursor at its end, its start is still at the box's left
@@ -346,21 +335,6 @@ TEST_F(TextFitTest, ALongPathIsShortenedInItsFoldersNeverInItsFileName) {
               lblFileName()->contentsRect().width());
 }
 
-// The best contrast between a pixel of a box's drawn text and the box's own background (its
-// commonest colour), inside the frame.
-double textContrast(QWidget* box) {
-    const QImage drawn = box->grab().toImage();
-    QHash<QRgb, int> counts;
-    for (int y = 3; y < drawn.height() - 3; ++y)
-        for (int x = 3; x < drawn.width() - 3; ++x) ++counts[drawn.pixel(x, y)];
-    QRgb background = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > counts.value(background)) background = it.key();
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) best = std::max(best, contrast(it.key(), background));
-    return best;
-}
-
 TEST_F(TextFitTest, TextsNobodyMayChangeAreEasyToRead) {
     main().show();
     main().selectListRow(0);
@@ -368,10 +342,10 @@ TEST_F(TextFitTest, TextsNobodyMayChangeAreEasyToRead) {
     QTest::keyClicks(title, "x");
     EXPECT_EQ(title->text(), "Ann");  // nothing can be typed into the shown title
     EXPECT_FALSE(title->isEnabled());
-    EXPECT_GE(textContrast(title), 4.5);
+    EXPECT_GE(drawnContrast(title), 4.5);
 
     files().mnuViewDefaultFile_Click();
-    EXPECT_GE(textContrast(files().currentFileNotice()->txtCurrentFile), 4.5);
+    EXPECT_GE(drawnContrast(files().currentFileNotice()->txtCurrentFile), 4.5);
 }
 
 TEST_F(ToolbarTest, AShownTipLetsTheMouseThroughToTheButtonsBeneath) {
