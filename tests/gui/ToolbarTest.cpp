@@ -174,6 +174,27 @@ TEST_F(ToolbarTest, TabGoesRoundTheListAndTheBoxes) {
     EXPECT_EQ(QApplication::focusWidget(), txtComments()) << QApplication::focusWidget()->objectName().toStdString();
 }
 
+TEST_F(ToolbarTest, ShiftF1ShowsTheKeyboardTheHintOfTheListOrTheBox) {
+    main().show();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    struct Case {
+        QWidget* control;
+        const char* hint;
+    };
+    for (const Case& c : {Case{List1(), "If you press a letter key"}, Case{txtComments(), "When you enter or change"}}) {
+        SCOPED_TRACE(c.hint);
+        c.control->setFocus();
+        QTest::keyClick(c.control, Qt::Key_F1, Qt::ShiftModifier);
+        auto* tips = static_cast<Tips*>(main().tipsWindow());
+        ASSERT_NE(tips, nullptr);
+        EXPECT_TRUE(tips->isVisible());
+        EXPECT_TRUE(tips->hint().startsWith(QLatin1String(c.hint)));
+        QTest::keyClick(c.control, Qt::Key_Down);
+        EXPECT_FALSE(tips->isVisible());
+    }
+}
+
 TEST_F(ToolbarTest, DialNumberComesFromTheSelectionWhenThereIsOne) {
     txtComments()->setPlainText("Home 12\nWork 555-0199");
     QTextCursor cursor = txtComments()->textCursor();

@@ -823,6 +823,16 @@ bool quidxmain::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
+            if (watched == List1 || watched == txtComments) {
+                // Shift+F1, the desktop's "what is this" key, shows the keyboard the hint the "?"
+                // spot beside the list or the box shows the mouse; the next key puts it away.
+                if (key == Qt::Key_F1 && (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier)) {
+                    if (watched == List1) showListTip();
+                    else showContentsTip();
+                    return true;
+                }
+                closeTipsWindow();
+            }
             if (watched == txtName && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
                 SaveCard(SaveForm::Toolbar);
                 return true;
