@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A screen reader's view of the real program: started with the desktop's accessibility bus
-# (at-spi2-core) on a session bus of its own, the main window's tree is read through pyatspi,
-# and every control a user can act on must have a name; a change of the status line must be
-# told to the reader. Exits 77 (skipped) where the bus
+# (at-spi2-core) on a session bus of its own, the main window's tree and those of the windows
+# opened from it are read through pyatspi, and every control a user can act on must have a
+# name; a change of the status line must be told to the reader. Exits 77 (skipped) where the bus
 # cannot be started, saying why.
 if [ -z "${QUIDDEX_A11Y_SESSION:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "SKIPPED: dbus-run-session is missing (package dbus)"; exit 77; }
@@ -52,4 +52,26 @@ focus "$window"
 cat "$work/heard.log"
 [ "$status" -eq 0 ] || fail "a screen reader was not told of the status line's change"
 keys Escape
-exit_program "$window"
+main=$window
+
+# The other windows a user opens from the keyboard, each walked the same way: Search (Ctrl+F),
+# the colour window (Options > Set Colors), the phone dialer's options and Help > Contents (F1).
+walk() {
+  local status=0
+  "$python" "$(dirname "$0")/accessible_tree.py" quiddex 20 "$1" >"$work/tree.log" 2>&1 || status=$?
+  cat "$work/tree.log"
+  [ "$status" -eq 0 ] || fail "a screen reader finds controls without a name in \"$1\""
+}
+open_and_walk() {
+  local name=$1
+  shift
+  focus "$main"
+  keys "$@"
+  wait_for_window "$name"
+  walk "$name"
+}
+open_and_walk Search ctrl+f
+open_and_walk "Window Color" alt+o o
+open_and_walk "Dialer Options" alt+o p
+open_and_walk "Quiddex Help" F1
+exit_program "$main"

@@ -147,6 +147,11 @@ void installFactoryOnce() {
 void exposeAsButton(QWidget* widget, const QString& name) {
     installFactoryOnce();
     widget->setProperty(kButtonMark, true);
+    // A widget told of before its mark (a label given its text as it was made, while a reader
+    // listened) keeps the interface made then: it is dropped, so the next look makes a button.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+        made && made->role() != QAccessible::Button)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     widget->setAccessibleName(name);
 }
 

@@ -64,6 +64,8 @@ HelpMain::HelpMain(App& app, QWidget* parent) : QWidget(parent), app_(app) {
         link->setCursor(Qt::PointingHandCursor);
         link->setMouseTracking(true);
         link->installEventFilter(this);
+        // A link a reader can press, and the keyboard too.
+        exposeAsButton(link, link->text());
         makeKeyboardClickable(link);
         link->adjustSize();
         link->move(twips(kLinkLeft), twips(kFirstLinkTop + static_cast<int>(i) * kLinkSpacing));
