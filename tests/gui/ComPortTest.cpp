@@ -51,6 +51,22 @@ protected:
     FakeModem modem;
 };
 
+TEST_F(ComPortTest, APortNumberIsTestedFromTheKeyboardToo) {
+    setSetting("ComDevice2", (dir / "no-such-port").string());
+    ComPortSearch* w = open();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QLabel* two = w->portLabels[1];
+    ASSERT_TRUE(two->focusPolicy() & Qt::TabFocus);
+    two->setFocus(Qt::TabFocusReason);
+    QSignalSpy ended(w, &ComPortSearch::testEnded);
+    QTest::keyClick(two, Qt::Key_Space);
+    EXPECT_TRUE(runUntil([&] { return ended.count() > 0; }));
+    ASSERT_NE(w->testingModem(), nullptr);
+    EXPECT_EQ(w->testingModem()->Label1->text(), "No modem found on Com Port 2");
+}
+
 TEST_F(ComPortTest, ModemAnsweringTheThirdTimeIsFoundAndSaved) {
     setSetting("ComDevice1", modem.device().toStdString());
     modem.answer = [this](const QByteArray& command) {

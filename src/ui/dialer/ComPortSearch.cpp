@@ -63,6 +63,9 @@ ComPortSearch::ComPortSearch(App& app, const ModemTiming& timing, QWidget* paren
         label->setFont(number);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
+        // A number a reader can press and the keyboard reach: Tab, then Space or Enter.
+        exposeAsButton(label, QStringLiteral("Test com port %1").arg(i + 1));
+        makeKeyboardClickable(label);
         portLabels[static_cast<std::size_t>(i)] = label;
     }
 
