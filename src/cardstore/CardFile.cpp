@@ -8,6 +8,7 @@
 #include "cardstore/UnicodeText.h"
 #include "cardstore/WideText.h"
 #include "platform/FileLock.h"
+#include "platform/Fnv1a.h"
 
 #include <algorithm>
 #include <array>
@@ -385,16 +386,15 @@ void commitRewrite(AtomicFile& out, const fs::path& file, const fs::path& keepRe
 }
 
 ContentsDigest digestOfOpen(const File& file) {
-    // FNV-1a over the bytes, a chunk at a time.
-    ContentsDigest digest{0, 14695981039346656037ull};
+    // A chunk at a time.
+    ContentsDigest digest;
+    Fnv1a hash;
     std::string chunk(kRestoreChunk, '\0');
     for (std::size_t n; (n = file.readAt(chunk.data(), chunk.size(), digest.size)) > 0;) {
-        for (std::size_t i = 0; i < n; ++i) {
-            digest.hash ^= static_cast<unsigned char>(chunk[i]);
-            digest.hash *= 1099511628211ull;
-        }
+        hash.add(std::string_view(chunk.data(), n));
         digest.size += n;
     }
+    digest.hash = hash.value();
     return digest;
 }
 

@@ -3,6 +3,7 @@
 #include "cardstore/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "platform/FileAccess.h"
+#include "platform/Fnv1a.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,15 +20,6 @@ BackupPolicy currentPolicy;
 
 // The extension every backup ends with; the rest of its name is the time it was replaced.
 constexpr std::string_view kExtension = ".quidx";
-
-std::uint64_t fnv1a(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 // "2026-12-14T19-07-55.123Z", in UTC so that names sort by time whatever the clock's zone.
 std::string timeName(std::chrono::system_clock::time_point when) {

@@ -1,5 +1,7 @@
 #include "platform/FileAccess.h"
 
+#include "platform/Fnv1a.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -302,13 +304,9 @@ void moveFileNoReplace(const fs::path& from, const fs::path& to) {
 }
 
 std::string temporaryNamePrefix(const fs::path& target) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    // The name is kept: a range-for over filename().native() would walk a path already gone.
+    // The name is kept: a view of filename().native() would see a path already gone.
     const std::string name = target.filename().native();
-    for (unsigned char c : name) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
+    const std::uint64_t hash = fnv1a(name);
     char text[32];
     std::snprintf(text, sizeof text, ".qdx-%016llx-", static_cast<unsigned long long>(hash));
     return text;

@@ -122,8 +122,8 @@ std::vector<std::pair<Setting, std::string>> printChoiceValues(const PrintChoice
 QFont storedFont(SettingsStore& store, FontTarget target) {
     const FontSettings& keys = fontKeys(target);
     const std::string face = fetch(store, keys.face);
-    const std::optional<double> points =
-        fetch(store, keys.size).empty() ? kDefaultFontPoints : readFontSize(fetch(store, keys.size));
+    const std::string size = fetch(store, keys.size);
+    const std::optional<double> points = size.empty() ? kDefaultFontPoints : readFontSize(size);
     QFont font = designFont(QString::fromStdString(face.empty() ? std::string(kDefaultFontFace) : face),
                             points.value_or(kDefaultFontPoints));
     auto truth = [&](Setting key) { return readTruthValue(fetch(store, key)).value_or(false); };

@@ -2,7 +2,7 @@
 // options, the cards painted as the layout lays them out, the preview and the page set-up. The
 // dialogs are answered by the fixture, printing to a PDF that is read back.
 
-#include "FileWindowsFixture.h"
+#include "PrintFixture.h"
 #include "PdfText.h"
 
 #include "ui/export/PrintCommands.h"
@@ -21,34 +21,14 @@
 namespace quiddex::testing {
 namespace {
 
-class DesktopPrintTest : public FileWindowsFixture {
+class DesktopPrintTest : public PrintFixture {
 protected:
     void SetUp() override {
-        FileWindowsFixture::SetUp();
+        PrintFixture::SetUp();
         if (!havePoppler()) {
             GTEST_SKIP() << "pdftotext is not installed (scripts/install-deps.sh brings it)";
         }
         printDialogs.pdf = dir / "printed.pdf";
-    }
-    void TearDown() override {
-        if (app && app->hasMainWindow()) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !commands().printsUnderWay(); }));
-        }
-        FileWindowsFixture::TearDown();
-    }
-
-    PrintCommands& commands() { return main().printCommands(); }
-    QTimer* PrintDisplay() { return commands().findChild<QTimer*>(QStringLiteral("PrintDisplay")); }
-    void choose(const char* entry) {
-        emit main().menu(QStringLiteral("mnuFile"))->aboutToShow();
-        action(entry)->trigger();
-    }
-    // Runs a print command and waits until its print is over.
-    void printWith(const std::function<void()>& command) {
-        QSignalSpy ended(&commands(), &PrintCommands::printEnded);
-        command();
-        // A print refused at once has ended before the wait.
-        ASSERT_TRUE(!ended.isEmpty() || ended.wait(20000));
     }
     // Text as pdftotext gives it: lines of words, blanks between them squeezed.
     static QString words(QString text) { return text.simplified(); }

@@ -1,4 +1,4 @@
-#include "FileWindowsFixture.h"
+#include "PrintFixture.h"
 
 #include "platform/FileAccess.h"
 #include "ui/common/PictureButton.h"
@@ -34,35 +34,14 @@ std::string fileBytes(const fs::path& file) {
     return readWholeFile(file).value_or("<missing>");
 }
 
-class PrintTest : public FileWindowsFixture {
+class PrintTest : public PrintFixture {
 protected:
     void SetUp() override {
-        FileWindowsFixture::SetUp();
+        PrintFixture::SetUp();
         printed = dir / "printer.out";
         setSetting("PrinterPort", printed.string());
     }
 
-    void TearDown() override {
-        if (app && app->hasMainWindow()) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !commands().printsUnderWay(); }));
-        }
-        FileWindowsFixture::TearDown();
-    }
-
-    PrintCommands& commands() { return main().printCommands(); }
-    QTimer* PrintDisplay() { return commands().findChild<QTimer*>(QStringLiteral("PrintDisplay")); }
-
-    // Runs a print command and waits until its print is over.
-    void printWith(const std::function<void()>& command) {
-        QSignalSpy ended(&commands(), &PrintCommands::printEnded);
-        command();
-        ASSERT_TRUE(ended.wait(10000));
-    }
-    // Opens the File menu, which settles which entries are enabled, and chooses an entry.
-    void choose(const char* entry) {
-        emit main().menu(QStringLiteral("mnuFile"))->aboutToShow();
-        action(entry)->trigger();
-    }
     void printAll(PromptAnswer fileName) {
         prompter.answer(fileName);
         printWith([&] { choose("mnuPrintAll"); });

@@ -167,26 +167,28 @@ void PrintCommands::printPreviewed(const QString& file, const PrintChoices& choi
     printOnDesktop(file, [path = toPath(file)] { return cardsOfFile(path); }, true, kSendingFile, choices);
 }
 
+PrintOptions PrintCommands::desktopOptions(const PrintChoices& choices, const QString& file,
+                                           bool fileNameOnFirstPage) const {
+    PrintOptions options = printOptionsFor(choices);
+    options.fileName = file;
+    options.fileNameOnFirstPage = fileNameOnFirstPage;
+    options.date = QDate::currentDate();
+    options.titleFont = main_.titleFont();
+    options.textFont = main_.contentsFont();
+    return options;
+}
+
 void PrintCommands::printOnDesktop(const QString& file, std::function<std::unique_ptr<PrintedCards>()> cards,
                                    bool fileNameOnFirstPage, const QString& sending,
                                    std::optional<PrintChoices> offered) {
     PrintChoices choices = offered ? *offered : app_.printChoices();
-    auto options = [&] {
-        PrintOptions o = printOptionsFor(choices);
-        o.fileName = file;
-        o.fileNameOnFirstPage = fileNameOnFirstPage;
-        o.date = QDate::currentDate();
-        o.titleFont = main_.titleFont();
-        o.textFont = main_.contentsFont();
-        return o;
-    };
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(QFileInfo(file).fileName());
-    printer->setPageLayout(pageLayoutFor(options(), choices.pageSetup));
+    printer->setPageLayout(pageLayoutFor(printOptionsFor(choices), choices.pageSetup));
     if (!app_.printDialogs().choosePrinter(*printer, choices, &main_)) return;
     // The layout used is the one offered next time.
     app_.storePrintChoices(choices);
-    const PrintOptions chosenOptions = options();
+    const PrintOptions chosenOptions = desktopOptions(choices, file, fileNameOnFirstPage);
     // Labels and index cards take their own paper whatever the dialog left.
     printer->setPageLayout(pageLayoutFor(chosenOptions, printer->pageLayout()));
 

@@ -48,6 +48,9 @@ public:
     // what it shows.
     void mnuPrintPreview_Click();
     void mnuPageSetup_Click();
+    // What a desktop print of `file` in `choices`' layout is painted with: the window's fonts,
+    // today's date for a phone list, the file's name on the first page when asked.
+    PrintOptions desktopOptions(const PrintChoices& choices, const QString& file, bool fileNameOnFirstPage) const;
     // Prints every card of `file` through the desktop, the print dialog offering `choices`'
     // layout (the preview's Print).
     void printPreviewed(const QString& file, const PrintChoices& choices);

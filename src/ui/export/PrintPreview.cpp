@@ -8,7 +8,6 @@
 #include "ui/main/quidxmain.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -63,10 +62,8 @@ PrintPreview::PrintPreview(App& app, QWidget* parent) : QDialog(parent), app_(ap
     connect(cmdZoomIn, &QToolButton::clicked, picPreview, [this] { picPreview->zoomIn(); });
     connect(cmdZoomOut, &QToolButton::clicked, picPreview, [this] { picPreview->zoomOut(); });
     connect(cmdFitPage, &QToolButton::clicked, picPreview, &QPrintPreviewWidget::fitInView);
-    connect(cmdPreviewPrint, &QToolButton::clicked, this, [this] {
-        // The main window prints; it outlives this window.
-        if (auto* main = qobject_cast<quidxmain*>(parentWidget())) main->printCommands().printPreviewed(file_, choices_);
-    });
+    connect(cmdPreviewPrint, &QToolButton::clicked, this,
+            [this] { app_.mainWindow().printCommands().printPreviewed(file_, choices_); });
 }
 
 PrintPreview::~PrintPreview() = default;
@@ -82,14 +79,7 @@ void PrintPreview::showChoices(const PrintChoices& choices) {
 
 void PrintPreview::paintPages(QPrinter* printer) {
     failure_.clear();
-    PrintOptions options = printOptionsFor(choices_);
-    options.fileName = file_;
-    options.fileNameOnFirstPage = true;
-    options.date = QDate::currentDate();
-    if (auto* main = qobject_cast<quidxmain*>(parentWidget())) {
-        options.titleFont = main->titleFont();
-        options.textFont = main->contentsFont();
-    }
+    const PrintOptions options = app_.mainWindow().printCommands().desktopOptions(choices_, file_, true);
     try {
         auto cards = cardsOfFile(toPath(file_));
         CardPagePainter painter(*cards, options);
